@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QUrl>
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class FileSystem;
+
+/// The program's handle for one file or folder: the file system it lives on and its
+/// file URL. Equal and hashed by URL alone; the item need not exist.
+struct Path {
+    std::shared_ptr<FileSystem> fileSystem;
+    QUrl url;
+
+    /// The URL's path with percent escapes decoded; what logs print for a path.
+    std::string description() const { return url.path(QUrl::FullyDecoded).toStdString(); }
+    /// The file-system path text of the URL.
+    std::string fsPath() const { return url.toLocalFile().toStdString(); }
+
+    friend bool operator==(const Path &a, const Path &b) { return a.url == b.url; }
+};
+
+template <> struct std::hash<Path> {
+    size_t operator()(const Path &path) const noexcept { return qHash(path.url); }
+};
+
+template <> struct fmt::formatter<Path> : fmt::formatter<std::string> {
+    auto format(const Path &path, fmt::format_context &context) const {
+        return fmt::formatter<std::string>::format(path.description(), context);
+    }
+};

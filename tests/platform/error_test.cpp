@@ -1,0 +1,17 @@
+#include "platform/error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+TEST(PosixError, CarriesDomainCodeAndOneDescriptionEntry) {
+    for (int number : {ENOENT, EACCES, ENODATA, EEXIST, 9999}) {
+        auto error = platform::Error::posix(number);
+        EXPECT_EQ(error.domain(), platform::NSPOSIXErrorDomain);
+        EXPECT_EQ(error.code(), number);
+        ASSERT_EQ(error.userInfo().size(), 1u);
+        EXPECT_EQ(error.localizedDescription(), std::strerror(number));
+        EXPECT_STREQ(error.what(), std::strerror(number));
+    }
+}
