@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QUrl>
 
@@ -19,8 +20,14 @@ struct Path {
 
     /// The URL's path with percent escapes decoded; what logs print for a path.
     std::string description() const { return url.path(QUrl::FullyDecoded).toStdString(); }
-    /// The file-system path text of the URL.
-    std::string fsPath() const { return url.toLocalFile().toStdString(); }
+    /// The file-system path bytes of the URL. Percent escapes are decoded to raw bytes,
+    /// so a name that is not valid UTF-8 comes back unchanged; empty for other schemes.
+    std::string fsPath() const {
+        if (!url.isLocalFile() || !url.host().isEmpty())
+            return url.toLocalFile().toStdString();
+        return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+            .toStdString();
+    }
 
     friend bool operator==(const Path &a, const Path &b) { return a.url == b.url; }
 };

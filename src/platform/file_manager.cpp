@@ -1,0 +1,66 @@
+#include "platform/file_manager.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::file_manager {
+
+bool exists(const std::string &path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+bool isDirectory(const std::string &path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void createFile(const std::string &path) {
+    // O_EXCL: an existing file keeps its contents.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void createDirectory(const std::string &path) {
+    if (path.empty())
+        throw Error::posix(ENOENT);
+    // Each prefix ending before a separator, then the whole path.
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        std::string prefix = path.substr(0, end);
+        if (::mkdir(prefix.c_str(), 0777) != 0) {
+            int error = errno;
+            if (error != EEXIST || !isDirectory(prefix))
+                throw Error::posix(error);
+        }
+        if (end == std::string::npos)
+            break;
+    }
+}
+
+std::vector<std::string> contentsOfDirectory(const std::string &path) {
+    DIR *directory = ::opendir(path.c_str());
+    if (!directory)
+        throw Error::posix(errno);
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(directory);
+        if (!entry)
+            break;
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    int error = errno;
+    ::closedir(directory);
+    if (error != 0)
+        throw Error::posix(error);
+    return names;
+}
+
+} // namespace platform::file_manager
