@@ -1,0 +1,34 @@
+#pragma once
+
+// The messages and the command that windows exchange with the application-level loop.
+
+#include "app/elm_architecture_runtime.h"
+#include "platform/window_controller.h"
+#include "utilities/path.h"
+
+#include <memory>
+#include <vector>
+
+/// A window has closed; `controller` is its controller.
+struct WindowDidCloseMsg final : Msg {
+    explicit WindowDidCloseMsg(std::shared_ptr<platform::WindowController> closed)
+        : controller(std::move(closed)) {}
+
+    std::shared_ptr<platform::WindowController> controller;
+};
+
+/// Gather `rootItems` in a list window.
+struct ListWindowMsg final : Msg {
+    ListWindowMsg(std::vector<Path> roots, bool includeRoots)
+        : rootItems(std::move(roots)), includeRootItems(includeRoots) {}
+
+    std::vector<Path> rootItems;
+    bool includeRootItems;
+};
+
+/// Open a list window on `topLevelPaths`.
+struct ShowListWindow final : Cmd {
+    explicit ShowListWindow(std::vector<Path> paths) : topLevelPaths(std::move(paths)) {}
+
+    std::vector<Path> topLevelPaths;
+};
