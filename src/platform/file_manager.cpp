@@ -35,8 +35,12 @@ void createDirectory(const std::string &path) {
         std::string prefix = path.substr(0, end);
         if (::mkdir(prefix.c_str(), 0777) != 0) {
             int error = errno;
-            if (error != EEXIST || !isDirectory(prefix))
+            if (error != EEXIST)
                 throw Error::posix(error);
+            // Something that is no folder: in the way of the folder itself, or a
+            // parent that cannot hold one.
+            if (!isDirectory(prefix))
+                throw Error::posix(end == std::string::npos ? EEXIST : ENOTDIR);
         }
         if (end == std::string::npos)
             break;
