@@ -1,0 +1,104 @@
+#include "app/app_delegate.h"
+
+#include "platform/crash_reporter.h"
+#include "platform/error.h"
+#include "platform/file_manager.h"
+#include "platform/log.h"
+#include "platform/reactive/scheduler.h"
+#include "platform/user_folders.h"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+static_assert(platform::isCrashReportingIdentifier(QUORVEL_CRASH_REPORTING_IDENTIFIER),
+              "the crash-reporting identifier must be 32 lowercase hexadecimal digits");
+
+namespace {
+
+using platform::log::Destination;
+using platform::log::Severity;
+
+// As the platform prints an error value: domain, code, description and user info.
+std::string printedForm(const platform::Error &error) {
+    std::string userInfo;
+    for (const auto &[key, value] : error.userInfo())
+        userInfo += (userInfo.empty() ? "" : ", ") + key + "=" + value;
+    return "Error Domain=" + error.domain() + " Code=" + std::to_string(error.code()) + " \"" +
+           error.localizedDescription() + "\" UserInfo={" + userInfo + "}";
+}
+
+void reportLogFolderFailure(const std::string &detail) {
+    platform::log::systemLog("[ERROR] unable to create log directories. " + detail);
+}
+
+// The "full" and "error" file destinations, their folders made first ("error" only
+// when "full" succeeded); empty after a failure, which goes to the system log.
+std::vector<Destination> fileDestinations() {
+    auto support = platform::user_folders::applicationSupportDirectory();
+    if (!support) {
+        reportLogFolderFailure("no application support folder");
+        return {};
+    }
+    const auto logs = *support / platform::user_folders::bundleIdentifier() / "logs";
+    const auto full = logs / "full";
+    const auto error = logs / "error";
+    try {
+        platform::file_manager::createDirectory(full.string());
+        platform::file_manager::createDirectory(error.string());
+    } catch (const platform::Error &failure) {
+        reportLogFolderFailure(printedForm(failure));
+        return {};
+    }
+    // The destinations open their files at once, so they are made only now that the
+    // folders exist; a file that cannot be opened counts as a failed folder.
+    try {
+        return {platform::log::rotatingFileDestination(full, Severity::Debug, 3),
+                platform::log::rotatingFileDestination(error, Severity::Error, 14)};
+    } catch (const std::exception &failure) {
+        reportLogFolderFailure(failure.what());
+        return {};
+    }
+}
+
+} // namespace
+
+AppDelegate *AppDelegate::shared = nullptr;
+
+AppDelegate::AppDelegate()
+    : reactor(std::make_shared<platform::Store<GlobalState>>(GlobalState{})),
+      eventLoop(std::make_shared<ElmAppDelegate>()) {
+    shared = this;
+}
+
+AppDelegate::~AppDelegate() {
+    if (shared == this)
+        shared = nullptr;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    auto &crashReporter = platform::CrashReporter::shared();
+    crashReporter.configure(QUORVEL_CRASH_REPORTING_IDENTIFIER);
+
+    std::vector<Destination> destinations{platform::log::consoleDestination(Severity::Debug)};
+    for (auto &destination : fileDestinations())
+        destinations.push_back(std::move(destination));
+    platform::log::enable(std::move(destinations));
+
+    QLOG_INFO("Application startup complete");
+
+    runtimeCleanup = eventLoop->start(platform::reactive::MainScheduler::instance());
+
+    crashReporter.start();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    QLOG_TRACE();
+    if (runtimeCleanup)
+        runtimeCleanup->dispose();
+}
+
+std::unique_ptr<platform::ApplicationDelegate> platform::makeApplicationDelegate() {
+    return std::make_unique<AppDelegate>();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/elm_app_delegate.h"
+#include "platform/application.h"
+#include "platform/reactive/disposable.h"
+#include "platform/store.h"
+
+#include <memory>
+#include <optional>
+
+/// The application delegate: owns the two application-wide objects that windows and
+/// commands reach through `AppDelegate::shared`, and starts logging, crash reporting
+/// and the application-level loop once launching has finished.
+class AppDelegate : public platform::ApplicationDelegate {
+public:
+    /// The state of `reactor`: it holds nothing and ignores every event, so global
+    /// commands fired on `reactor` use the paths they carry or their own fallbacks.
+    struct GlobalState {
+        void apply(const platform::StoreEvent &) {}
+    };
+
+    /// Builds `reactor` and `eventLoop` and makes this the shared delegate.
+    AppDelegate();
+    /// Stops being the shared delegate.
+    ~AppDelegate() override;
+    AppDelegate(const AppDelegate &) = delete;
+    AppDelegate &operator=(const AppDelegate &) = delete;
+
+    /// The application-wide container on which menus and windows fire global commands.
+    std::shared_ptr<platform::Store<GlobalState>> reactor;
+    /// The application-level loop; every window sends WindowDidCloseMsg to it.
+    std::shared_ptr<ElmAppDelegate> eventLoop;
+
+    /// The delegate made last, null before the first. Written on the main thread before
+    /// any window exists; read from any thread after that.
+    static AppDelegate *shared;
+
+    /// Sets up crash reporting and logging, then starts `eventLoop`. Main thread.
+    void applicationDidFinishLaunching() override;
+    /// Writes a trace entry and stops `eventLoop` when it was started. Main thread.
+    void applicationWillTerminate() override;
+
+private:
+    /// The running loop's subscription; empty until launching has finished.
+    std::optional<platform::reactive::Disposable> runtimeCleanup;
+};

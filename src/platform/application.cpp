@@ -1,0 +1,48 @@
+#include "platform/application.h"
+
+#include "platform/log.h"
+#include "platform/menu_bar_window.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace platform {
+namespace {
+
+QPointer<QMenuBar> g_mainMenu;
+
+} // namespace
+
+int applicationMain(int argc, char **argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    // As on the Mac, closing the last window leaves the application running; the
+    // menu-bar window quits it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto menuBarWindow = loadMenuBarWindow();
+    if (!menuBarWindow) {
+        log::systemLog("[ERROR] unable to load the main interface file MainMenu");
+        return 1;
+    }
+    g_mainMenu = menuBarWindow->menuBar();
+    auto delegate = makeApplicationDelegate();
+
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [&delegate] { delegate->applicationWillTerminate(); });
+    QMetaObject::invokeMethod(
+        &application, [&delegate] { delegate->applicationDidFinishLaunching(); },
+        Qt::QueuedConnection);
+    menuBarWindow->show();
+    int exitCode = QApplication::exec();
+    g_mainMenu = nullptr;
+    return exitCode;
+}
+
+QMenuBar *mainMenu() {
+    return g_mainMenu;
+}
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+// Linux has no global menu bar, so the main interface's menus are shown in a small
+// window of the platform's own, titled "Quorvel". It is the menu bar, not a program
+// window: closing it or choosing Quit (Ctrl+Q) quits the application.
+
+#include <memory>
+
+class QMainWindow;
+
+namespace platform {
+
+/// The menu-bar window loaded from the interface file "MainMenu", not yet shown;
+/// nullptr (logged) when the file cannot be loaded.
+std::unique_ptr<QMainWindow> loadMenuBarWindow();
+
+} // namespace platform
