@@ -1,0 +1,79 @@
+#pragma once
+
+// The commands the info window's update hands to its command runner.
+
+#include "app/elm_architecture_runtime.h"
+#include "info_window/info_window_enums.h"
+#include "utilities/attribute_views.h"
+#include "utilities/path.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+struct ShowFinderInfo final : Cmd {
+    explicit ShowFinderInfo(Path target) : file(std::move(target)) {}
+    Path file;
+};
+
+struct OpenFile final : Cmd {
+    OpenFile(Path target, std::optional<std::string> application)
+        : file(std::move(target)), alternateApplication(std::move(application)) {}
+    Path file;
+    std::optional<std::string> alternateApplication;
+};
+
+struct RevealInFinder final : Cmd {
+    explicit RevealInFinder(Path target) : file(std::move(target)) {}
+    Path file;
+};
+
+struct CloseWindow final : Cmd {};
+struct PickLocationForCopy final : Cmd {};
+struct PickLocationForMove final : Cmd {};
+
+struct CopyFile final : Cmd {
+    CopyFile(Path from, Path to) : source(std::move(from)), destination(std::move(to)) {}
+    Path source;
+    Path destination;
+};
+
+struct MoveFile final : Cmd {
+    MoveFile(Path from, Path to) : source(std::move(from)), destination(std::move(to)) {}
+    Path source;
+    Path destination;
+};
+
+struct RecycleItem final : Cmd {
+    explicit RecycleItem(Path target) : item(std::move(target)) {}
+    Path item;
+};
+
+struct DisplayError final : Cmd {
+    explicit DisplayError(ErrorMessage text) : message(std::move(text)) {}
+    ErrorMessage message;
+};
+
+/// Writes the edits of `item`; the change set answers the file's new path when it
+/// renamed the file.
+struct ApplyChanges final : Cmd {
+    using ChangeSet = std::function<std::optional<Path>(const Path &)>;
+    ApplyChanges(Path target, ChangeSet changes)
+        : item(std::move(target)), changeset(std::move(changes)) {}
+    Path item;
+    ChangeSet changeset;
+};
+
+struct ShowDatePickerSheet final : Cmd {
+    ShowDatePickerSheet(TimestampType type, FileAttributeView::Date initial)
+        : timestampType(type), initialValue(initial) {}
+    TimestampType timestampType;
+    FileAttributeView::Date initialValue;
+};
+
+struct ShowDateAdjusterSheet final : Cmd {
+    ShowDateAdjusterSheet(TimestampType type, FileAttributeView::Date initial)
+        : timestampType(type), initialValue(initial) {}
+    TimestampType timestampType;
+    FileAttributeView::Date initialValue;
+};
