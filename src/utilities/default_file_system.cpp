@@ -36,7 +36,9 @@ std::optional<platform::Error> DefaultFileSystem::move(const Path &from, const P
 }
 
 std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &directory) const {
-    if (!directory.fileSystem->isDirectory(directory))
+    const FileSystem &owner =
+        directory.fileSystem ? *directory.fileSystem : static_cast<const FileSystem &>(*this);
+    if (!owner.isDirectory(directory))
         return std::nullopt;
     std::string folder = directory.fsPath();
     std::vector<std::string> names;
