@@ -1,0 +1,29 @@
+#include "utilities/mutable_basic_attributes.h"
+
+// A disk view walks a folder's tree for each size getter, so each is asked once here.
+MutableBasicAttributes::MutableBasicAttributes(const BasicAttributeView &view)
+    : m_creationDate(view.creationDate()), m_lastModifiedDate(view.lastModifiedDate()),
+      m_lastAccessedDate(view.lastAccessedDate()), m_isDirectory(view.isDirectory()),
+      m_isSymbolicLink(view.isSymbolicLink()), m_isRegularFile(view.isRegularFile()),
+      m_isOther(view.isOther()), m_isInvisible(view.isInvisible()), m_totalSize(view.totalSize()),
+      m_dataSize(view.dataSize()), m_resourceSize(view.resourceSize()) {}
+
+void MutableBasicAttributes::setCreationDate(Date date) {
+    m_creationDate = date;
+    m_hasChanges = true;
+}
+
+void MutableBasicAttributes::setLastModifiedDate(Date date) {
+    m_lastModifiedDate = date;
+    m_hasChanges = true;
+}
+
+void MutableBasicAttributes::setLastAccessedDate(Date date) {
+    m_lastAccessedDate = date;
+    m_hasChanges = true;
+}
+
+void MutableBasicAttributes::setInvisible(bool invisible) {
+    m_isInvisible = invisible;
+    m_hasChanges = true;
+}
