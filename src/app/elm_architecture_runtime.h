@@ -16,7 +16,6 @@
 #include <QtGlobal>
 
 #include <atomic>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,7 +94,7 @@ public:
     /// The new state and exactly one command (`None` for nothing); never fails.
     virtual std::pair<T, CmdPtr> update(const MsgPtr &msg, const T &current) = 0;
     /// Runs one command on "elm-commands"; the result delivers one message or fails.
-    /// A platform error thrown here fails the result as well.
+    /// An exception thrown here fails the result as well.
     virtual platform::reactive::Single<MsgPtr> call(const CmdPtr &cmd) = 0;
     /// Shows `current`; main thread.
     virtual void render(const T &current) = 0;
@@ -232,19 +231,21 @@ private:
             });
     }
 
-    // call's result; an exception thrown by call fails it, so a faulty command cannot
-    // take the command thread (and the program) down.
+    // call's result, made inside a result of its own so that an exception thrown by
+    // call fails it too (see Single::subscribe).
     static platform::reactive::Single<MsgPtr> resultOf(ElmArchitectureRuntime &self,
                                                        const CmdPtr &command) {
-        try {
-            return self.call(command);
-        } catch (const platform::Error &error) {
-            return platform::reactive::Single<MsgPtr>::error(error);
-        } catch (const std::exception &exception) {
-            return platform::reactive::Single<MsgPtr>::error(
-                platform::Error("ElmArchitectureRuntime", 0,
-                                {{platform::NSLocalizedDescriptionKey, exception.what()}}));
-        }
+        using platform::reactive::SingleEvent;
+        using platform::reactive::SingleObserver;
+        return platform::reactive::Single<MsgPtr>::create(
+            [&self, command](SingleObserver<MsgPtr> observer) {
+                self.call(command).subscribe([observer](SingleEvent<MsgPtr> event) {
+                    if (event.index() == 0)
+                        observer.success(std::get<0>(std::move(event)));
+                    else
+                        observer.failure(std::get<1>(std::move(event)));
+                });
+            });
     }
 
     // A reply, on the scheduler: Idle (or null) queues nothing; either way loop.

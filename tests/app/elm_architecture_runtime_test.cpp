@@ -50,6 +50,7 @@ public:
     struct Update {
         std::string msg;
         std::vector<std::string> seen;
+        bool onMain;
     };
 
     Recorder() {
@@ -69,7 +70,7 @@ public:
             name = message->name;
             command = message->command;
         }
-        updates.push_back({name, current.handled});
+        updates.push_back({name, current.handled, platform::dispatch::isMainThread()});
         messages.push_back(msg);
         Trail next = current;
         next.handled.push_back(name);
@@ -191,6 +192,14 @@ TEST_F(ElmArchitectureRuntimeTest, MessageAcceptedBeforeStartReplacesTheSeed) {
     EXPECT_EQ(runtime->state->handled, std::vector<std::string>{"early"});
     EXPECT_TRUE(runtime->queue.isEmpty()) << "the handled message leaves the queue";
     EXPECT_EQ(runtime->updates.size(), 1u);
+}
+
+TEST_F(ElmArchitectureRuntimeTest, MessageAcceptedOffTheMainThreadIsHandledOnIt) {
+    start();
+    std::thread([&] { runtime->accept(named("from a worker")); }).join();
+    waitForHops(2);
+    ASSERT_EQ(runtime->updateNames(), (std::vector<std::string>{"Idle", "from a worker"}));
+    EXPECT_TRUE(runtime->updates[1].onMain);
 }
 
 TEST_F(ElmArchitectureRuntimeTest, NoneAndNullCommandsRunNothing) {

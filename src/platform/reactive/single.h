@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 
-#include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,6 +10,10 @@
 #include <variant>
 
 namespace platform::reactive {
+
+/// The domain of the error that fails a result whose work threw an exception other
+/// than a platform error; its code is 0 and its description the exception's what().
+inline constexpr const char *ExceptionErrorDomain = "QuorvelExceptionDomain";
 
 /// What a one-shot result delivers: its value or its error.
 template <class T> using SingleEvent = std::variant<T, platform::Error>;
@@ -66,7 +70,8 @@ public:
         });
     }
     /// `work` runs on the subscribing thread; it may keep the observer and complete
-    /// later from any thread. A platform error thrown by `work` fails the result.
+    /// later from any thread. An exception thrown by `work` fails the result (unless it
+    /// has completed already), so faulty work cannot take its thread down.
     static Single create(Work work) { return Single(std::move(work)); }
 
     void subscribe(std::function<void(SingleEvent<T>)> observer) const {
@@ -75,6 +80,10 @@ public:
             m_work(completion);
         } catch (const platform::Error &error) {
             completion.failure(error);
+        } catch (const std::exception &exception) {
+            completion.failure(
+                platform::Error(ExceptionErrorDomain, 0,
+                                {{platform::NSLocalizedDescriptionKey, exception.what()}}));
         }
     }
 
