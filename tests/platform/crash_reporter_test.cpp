@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char *kIdentifier = "0123456789abcdef0123456789abcdef";
+
+// A page no access is allowed to, for a real fault (a null write would be caught by
+// the undefined-behaviour sanitizer first).
+void *g_protectedPage = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 
 std::vector<std::string> reportsIn(const fs::path &folder) {
     std::vector<std::string> reports;
@@ -89,14 +94,12 @@ TEST_F(CrashReporterTest, FatalSignalLeavesReportAndKillsBySignal) {
         const char *name;
         int signal;
         void (*crash)();
+        bool reportsAddress = false;
     };
     const Case cases[] = {
         {"raised SIGSEGV", SIGSEGV, [] { raise(SIGSEGV); }},
-        {"null write", SIGSEGV,
-         [] {
-             volatile int *nowhere = nullptr;
-             *nowhere = 1;
-         }},
+        {"write to a protected page", SIGSEGV,
+         [] { *static_cast<volatile char *>(g_protectedPage) = 1; }, true},
         {"abort", SIGABRT, [] { std::abort(); }},
         {"raised SIGBUS", SIGBUS, [] { raise(SIGBUS); }},
         {"raised SIGILL", SIGILL, [] { raise(SIGILL); }},
@@ -119,6 +122,11 @@ TEST_F(CrashReporterTest, FatalSignalLeavesReportAndKillsBySignal) {
         auto frames = report.find("backtrace:\n");
         ASSERT_NE(frames, std::string::npos) << report;
         EXPECT_GT(report.size(), frames + std::string("backtrace:\n").size()) << report;
+        if (c.reportsAddress) {
+            std::ostringstream address;
+            address << "address: " << g_protectedPage << "\n";
+            EXPECT_NE(report.find(address.str()), std::string::npos) << report;
+        }
     }
 }
 
