@@ -24,7 +24,8 @@ struct Resource {
     int32_t dataOffset;
 };
 
-/// The `length` bytes at `offset`; absent unless they lie wholly inside `bytes`.
+/// The `length` bytes at `offset`; absent unless they lie wholly inside `bytes`, which a
+/// negative offset or length never does. Every read of the fork goes through here.
 /// Offsets come from 16- and 32-bit fields, so 64-bit sums of them cannot overflow.
 std::optional<QByteArrayView> slice(QByteArrayView bytes, int64_t offset, int64_t length) {
     if (offset < 0 || length < 0 || offset > bytes.size() || length > bytes.size() - offset)
@@ -90,7 +91,7 @@ HfsResourceFork::parseMap(const QByteArray &fork) const {
         return std::nullopt;
     const auto typeListOffset = readInt16(*map, typeListOffsetPosition);
     const auto nameListOffset = readInt16(*map, nameListOffsetPosition);
-    if (!typeListOffset || !nameListOffset || *typeListOffset > *nameListOffset)
+    if (!typeListOffset || !nameListOffset)
         return std::nullopt;
     const auto typeList = slice(*map, *typeListOffset, *nameListOffset - *typeListOffset);
     if (!typeList)
@@ -101,7 +102,7 @@ HfsResourceFork::parseMap(const QByteArray &fork) const {
     if (!storedTypeCount)
         return std::nullopt;
     const auto typeCount = narrow16(int64_t{*storedTypeCount} + 1);
-    if (!typeCount || *typeCount < 0)
+    if (!typeCount)
         return std::nullopt;
     for (int64_t i = 0; i < *typeCount; ++i) {
         const int64_t entry = 2 + typeEntrySize * i;
@@ -145,7 +146,7 @@ std::vector<QByteArray> HfsResourceFork::resources(const std::string &type,
     const auto &types = m_map->types;
     const auto found = std::find_if(types.begin(), types.end(),
                                     [&](const ResourceType &entry) { return entry.code == type; });
-    if (found == types.end() || found->count < 0)
+    if (found == types.end())
         return {};
 
     std::vector<Resource> matches;
@@ -174,7 +175,7 @@ std::vector<QByteArray> HfsResourceFork::resources(const std::string &type,
     for (const Resource &resource : matches) {
         const int64_t start = int64_t{m_header->dataOffset} + resource.dataOffset;
         const auto length = readInt32(*fork, start);
-        if (!length || *length < 0)
+        if (!length)
             return {};
         const auto data = slice(*fork, start + 4, *length);
         if (!data)

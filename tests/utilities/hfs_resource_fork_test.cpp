@@ -78,11 +78,14 @@ TEST(HfsResourceFork, TypeCodesAreUtf8Text) {
     const writer::Fork fork = writer::write({
         {"\xC3\xA9xy", {{"accented"}}},
         {"\xFF\xFF\xFF\xFF", {{"invalid"}}},
+        {"abc\xC3", {{"truncated"}}},
     });
     HfsResourceFork reader = readerOf(fork.bytes);
     EXPECT_THAT(reader.resources("éxy"), ElementsAre("accented"));
     EXPECT_THAT(reader.resources("\xFF\xFF\xFF\xFF"), IsEmpty());
     EXPECT_THAT(reader.resources("\uFFFD\uFFFD\uFFFD\uFFFD"), IsEmpty());
+    EXPECT_THAT(reader.resources("abc"), IsEmpty());
+    EXPECT_THAT(reader.resources("abc\xC3"), IsEmpty());
 }
 
 TEST(HfsResourceFork, LooksUpByName) {
