@@ -1,0 +1,100 @@
+#include "platform/file_attributes.h"
+
+#include "platform/finder_info.h"
+#include "platform/own_extended_attribute.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Buffers of the reentrant account lookups grow up to this before giving up.
+constexpr size_t accountBufferLimit = 1 << 20;
+
+// `lookup(buffer, size, error)` answers the name inside `buffer`, or null.
+template <typename Lookup> std::optional<std::string> nameWithGrowingBuffer(Lookup lookup) {
+    std::vector<char> buffer(1024);
+    for (;;) {
+        int error = 0;
+        const char *name = lookup(buffer.data(), buffer.size(), error);
+        if (error == ERANGE && buffer.size() < accountBufferLimit) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !name)
+            return std::nullopt;
+        return std::string(name);
+    }
+}
+
+// The statx attribute where the file system reports it; otherwise the flag word of
+// an opened file or folder. Other kinds are never opened: a device could react to it.
+bool isImmutable(const std::string &path, const struct statx &status) {
+    if (status.stx_attributes_mask & STATX_ATTR_IMMUTABLE)
+        return (status.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
+    if (!S_ISREG(status.stx_mode) && !S_ISDIR(status.stx_mode))
+        return false;
+    const int descriptor =
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    const bool immutable =
+        ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
+    ::close(descriptor);
+    return immutable;
+}
+
+} // namespace
+
+std::string userName(std::uint32_t uid) {
+    auto name = nameWithGrowingBuffer([uid](char *buffer, size_t size, int &error) {
+        struct passwd entry {};
+        struct passwd *found = nullptr;
+        error = ::getpwuid_r(uid, &entry, buffer, size, &found);
+        return found ? found->pw_name : nullptr;
+    });
+    return name ? *name : std::to_string(uid);
+}
+
+std::string groupName(std::uint32_t gid) {
+    auto name = nameWithGrowingBuffer([gid](char *buffer, size_t size, int &error) {
+        struct group entry {};
+        struct group *found = nullptr;
+        error = ::getgrgid_r(gid, &entry, buffer, size, &found);
+        return found ? found->gr_name : nullptr;
+    });
+    return name ? *name : std::to_string(gid);
+}
+
+std::optional<FileAttributes> attributesOfItem(const std::string &path) {
+    struct statx status {};
+    if (path.empty() || path.find('\0') != std::string::npos ||
+        ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                STATX_BASIC_STATS, &status) != 0)
+        return std::nullopt;
+
+    FileAttributes attributes;
+    attributes.ownerAccountName = userName(status.stx_uid);
+    attributes.groupOwnerAccountName = groupName(status.stx_gid);
+    attributes.posixPermissions = status.stx_mode & 07777;
+    attributes.isImmutable = isImmutable(path, status);
+    if (const auto info = ownExtendedAttribute(path, finder_info::attributeName)) {
+        attributes.hfsTypeCode = finder_info::typeCode(*info).value_or(0);
+        attributes.hfsCreatorCode = finder_info::creatorCode(*info).value_or(0);
+        attributes.extensionHidden =
+            finder_info::hasFlag(*info, finder_info::hasHiddenExtensionFlag);
+    }
+    return attributes;
+}
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#include "platform/mime_type.h"
+
+#include <QFile>
+#include <QMimeDatabase>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace platform {
+namespace {
+
+// Enough for the magic rules of the common types.
+constexpr qsizetype sniffedBytes = 16 * 1024;
+
+QString baseName(const std::string &path) {
+    const size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos)
+        return {};
+    const size_t slash = path.rfind('/', end);
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return QFile::decodeName(QByteArray::fromStdString(path.substr(start, end + 1 - start)));
+}
+
+const char *specialKindName(mode_t mode) {
+    switch (mode & S_IFMT) {
+    case S_IFDIR: return "inode/directory";
+    case S_IFLNK: return "inode/symlink";
+    case S_IFIFO: return "inode/fifo";
+    case S_IFSOCK: return "inode/socket";
+    case S_IFCHR: return "inode/chardevice";
+    case S_IFBLK: return "inode/blockdevice";
+    default: return nullptr;
+    }
+}
+
+// Absent when the file cannot be opened; a pipe swapped in meanwhile does not block.
+std::optional<QByteArray> firstBytes(const std::string &path) {
+    if (path.find('\0') != std::string::npos)
+        return std::nullopt;
+    const int descriptor =
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return std::nullopt;
+    QByteArray bytes(sniffedBytes, '\0');
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count =
+            ::read(descriptor, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        filled += count;
+    }
+    ::close(descriptor);
+    bytes.truncate(filled);
+    return bytes;
+}
+
+} // namespace
+
+QMimeType mimeTypeOfItem(const std::string &path, mode_t mode) {
+    const QMimeDatabase database;
+    if (const char *kind = specialKindName(mode))
+        return database.mimeTypeForName(QString::fromLatin1(kind));
+    const QString name = baseName(path);
+    const QList<QMimeType> byName = database.mimeTypesForFileName(name);
+    if (byName.size() == 1)
+        return byName.front();
+    if (const auto bytes = firstBytes(path))
+        return database.mimeTypeForFileNameAndData(name, *bytes);
+    return database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+}
+
+} // namespace platform

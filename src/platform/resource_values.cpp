@@ -1,0 +1,171 @@
+#include "platform/resource_values.h"
+
+#include "platform/file_manager.h"
+#include "platform/finder_info.h"
+#include "platform/mime_type.h"
+#include "platform/own_extended_attribute.h"
+#include "platform/tag_names.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+// Extensions the platform treats as bundles.
+constexpr std::array<std::string_view, 17> bundleExtensions{
+    "app",        "appex", "bundle",  "component", "framework", "kext",
+    "mdimporter", "mpkg",  "pkg",     "plugin",    "prefpane",  "qlgenerator",
+    "rtfd",       "saver", "service", "wdgt",      "xpc"};
+
+// The listed names of a ".hidden" file beyond this are not read.
+constexpr size_t hiddenFileLimit = 1 << 20;
+
+bool hasNul(const std::string &text) {
+    return text.find('\0') != std::string::npos;
+}
+
+std::string_view baseName(std::string_view path) {
+    const size_t end = path.find_last_not_of('/');
+    if (end == std::string_view::npos)
+        return {};
+    path = path.substr(0, end + 1);
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string parentFolder(std::string_view path) {
+    const size_t end = path.find_last_not_of('/');
+    if (end == std::string_view::npos)
+        return "/";
+    const size_t slash = path.rfind('/', end);
+    if (slash == std::string_view::npos)
+        return ".";
+    const size_t parentEnd = path.find_last_not_of('/', slash);
+    return parentEnd == std::string_view::npos ? "/" : std::string(path.substr(0, parentEnd + 1));
+}
+
+bool hasBundleExtension(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    std::string extension(name.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(bundleExtensions.begin(), bundleExtensions.end(), extension) !=
+           bundleExtensions.end();
+}
+
+// Lines of the parent's ".hidden" are compared byte for byte; only LF ends a line.
+bool isListedAsHidden(std::string_view path, std::string_view name) {
+    const std::string listPath = parentFolder(path) + "/.hidden";
+    const int descriptor =
+        ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return false;
+    std::string contents;
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        contents.resize(std::min<size_t>(static_cast<size_t>(status.st_size), hiddenFileLimit));
+        size_t filled = 0;
+        while (filled < contents.size()) {
+            const ssize_t count =
+                ::read(descriptor, contents.data() + filled, contents.size() - filled);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            filled += static_cast<size_t>(count);
+        }
+        contents.resize(filled);
+    }
+    ::close(descriptor);
+    std::string_view rest = contents;
+    while (!rest.empty()) {
+        const size_t newline = rest.find('\n');
+        if (rest.substr(0, newline) == name)
+            return true;
+        if (newline == std::string_view::npos)
+            break;
+        rest.remove_prefix(newline + 1);
+    }
+    return false;
+}
+
+ResourceValues::Date dateOf(const struct statx_timestamp &stamp) {
+    return ResourceValues::Date(std::chrono::duration_cast<ResourceValues::Date::duration>(
+        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+}
+
+std::vector<std::string> tagNamesOf(const std::string &path) {
+    std::vector<std::string> names;
+    if (auto text = ownExtendedAttribute(path, XdgTagsAttributeName))
+        names = xdgTagNames(std::string_view(text->constData(), text->size()));
+    if (auto list = ownExtendedAttribute(path, FinderTagListAttributeName)) {
+        for (std::string &name :
+             finderTagListNames(std::string_view(list->constData(), list->size())))
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+    }
+    return names;
+}
+
+} // namespace
+
+std::optional<ResourceValues> resourceValues(const std::string &path) {
+    struct statx status {};
+    if (path.empty() || hasNul(path) ||
+        ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+        return std::nullopt;
+
+    ResourceValues values;
+    const mode_t mode = status.stx_mode;
+    const std::string_view name = baseName(path);
+    const auto finderInfo = ownExtendedAttribute(path, finder_info::attributeName);
+
+    values.isDirectory = S_ISDIR(mode);
+    values.isSymbolicLink = S_ISLNK(mode);
+    values.isRegularFile = S_ISREG(mode);
+    values.isHidden = name.starts_with('.') || (!name.empty() && isListedAsHidden(path, name));
+    values.isPackage = S_ISDIR(mode) && hasBundleExtension(name);
+    values.isAliasFile = finderInfo && finder_info::hasFlag(*finderInfo, finder_info::isAliasFlag);
+    values.tagNames = tagNamesOf(path);
+
+    if (status.stx_mask & STATX_BTIME)
+        values.creationDate = dateOf(status.stx_btime);
+    if (status.stx_mask & STATX_CTIME)
+        values.attributeModificationDate = dateOf(status.stx_ctime);
+    if (status.stx_mask & STATX_MTIME)
+        values.contentModificationDate = dateOf(status.stx_mtime);
+    if (status.stx_mask & STATX_ATIME)
+        values.contentAccessDate = dateOf(status.stx_atime);
+
+    if (!S_ISDIR(mode)) {
+        const std::int64_t forkSize =
+            S_ISREG(mode) ? ownExtendedAttributeSize(path, resourceForkAttribute).value_or(0) : 0;
+        if (status.stx_mask & STATX_SIZE) {
+            values.fileSize = static_cast<std::int64_t>(status.stx_size);
+            values.totalFileSize = *values.fileSize + forkSize;
+        }
+        if (status.stx_mask & STATX_BLOCKS) {
+            values.fileAllocatedSize = static_cast<std::int64_t>(status.stx_blocks) * 512;
+            values.totalFileAllocatedSize = *values.fileAllocatedSize + forkSize;
+        }
+    }
+
+    values.volumeName = file_manager::volumeName(path);
+    const QString description = mimeTypeOfItem(path, mode).comment();
+    if (!description.isEmpty())
+        values.localizedTypeDescription = description.toStdString();
+    return values;
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+// The URL resource values of one item, taken together from one no-follow status
+// (birth time included) and the item's own extended attributes. A value the platform
+// cannot give is absent. The custom-icon key has no value on any platform and is left out.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ResourceValues {
+    using Date = std::chrono::system_clock::time_point;
+
+    /// The name begins with "." or is a line of the parent folder's ".hidden" file.
+    std::optional<bool> isHidden;
+    /// The alias flag of the Finder information.
+    std::optional<bool> isAliasFile;
+    /// A folder whose extension is a bundle extension ("app", "framework" and the like).
+    std::optional<bool> isPackage;
+    /// "user.xdg.tags" names, then the Finder tag list's names not already given.
+    std::optional<std::vector<std::string>> tagNames;
+    /// Absent where the file system keeps no birth time.
+    std::optional<Date> creationDate;
+    std::optional<std::int64_t> fileSize;
+    /// st_blocks * 512.
+    std::optional<std::int64_t> fileAllocatedSize;
+    /// The allocated size plus the resource-fork attribute's size.
+    std::optional<std::int64_t> totalFileAllocatedSize;
+    /// The data size plus the resource-fork attribute's size.
+    std::optional<std::int64_t> totalFileSize;
+    /// The status change time.
+    std::optional<Date> attributeModificationDate;
+    std::optional<Date> contentModificationDate;
+    std::optional<Date> contentAccessDate;
+    std::optional<bool> isSymbolicLink;
+    std::optional<bool> isRegularFile;
+    std::optional<bool> isDirectory;
+    std::optional<std::string> volumeName;
+    /// The shared-mime-info comment of the item's type.
+    std::optional<std::string> localizedTypeDescription;
+};
+
+/// The extended attribute holding a file's classic resource fork.
+inline constexpr const char *resourceForkAttribute = "com.apple.ResourceFork";
+
+/// The values of the item at `path` (raw bytes; a final link describes the link itself).
+/// Absent when the item cannot be examined. Sizes are absent for folders.
+std::optional<ResourceValues> resourceValues(const std::string &path);
+
+} // namespace platform
