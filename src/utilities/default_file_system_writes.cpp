@@ -1,17 +1,134 @@
 #include "utilities/default_file_system.h"
 
+#include "platform/hidden_list.h"
+#include "platform/property_list.h"
+#include "utilities/attribute_views.h"
+#include "utilities/extended_attributes.h"
+#include "utilities/mutable_basic_attributes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <chrono>
 
-// Attribute updates are not written yet.
+namespace {
 
-void DefaultFileSystem::updateBasicAttributes(const Path &, const BasicAttributeView &) const {
-    throw platform::Error::posix(ENOTSUP);
+using Date = FileAttributeView::Date;
+
+timespec timespecOf(Date date) {
+    auto nanoseconds =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
+    // Floor division keeps tv_nsec in [0, 1e9) for dates before 1970.
+    auto seconds = nanoseconds / 1'000'000'000;
+    auto rest = nanoseconds % 1'000'000'000;
+    if (rest < 0) {
+        rest += 1'000'000'000;
+        --seconds;
+    }
+    return timespec{static_cast<time_t>(seconds), static_cast<long>(rest)};
 }
 
-void DefaultFileSystem::updatePosixAttributes(const Path &, const PosixFileAttributeView &) const {
-    throw platform::Error::posix(ENOTSUP);
+Date dateOf(const statx_timestamp &stamp) {
+    return Date(std::chrono::duration_cast<Date::duration>(
+        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
 }
 
-void DefaultFileSystem::updateFinderAttributes(const Path &, const AppleAttributeView &) const {
-    throw platform::Error::posix(ENOTSUP);
+// Dates carry at least microsecond precision, so a date read back through a coarser
+// reading still counts as the same moment.
+bool sameMoment(Date a, Date b) {
+    return std::chrono::abs(a - b) < std::chrono::microseconds(1);
+}
+
+struct ParentAndName {
+    std::string parent;
+    std::string name;
+};
+
+ParentAndName splitPath(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    if (path == "/")
+        return {"/", ""};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+} // namespace
+
+// The dates are written to the item itself, a link included (AT_SYMLINK_NOFOLLOW): the
+// basic view of a link shows the link's own dates, so following it would stamp the
+// link's dates onto its target. The hidden flag is the link's own entry in its folder.
+void DefaultFileSystem::updateBasicAttributes(const Path &path,
+                                              const BasicAttributeView &values) const {
+    const auto *edited = dynamic_cast<const MutableBasicAttributes *>(&values);
+    if (!edited || !edited->hasChanges())
+        return;
+    const std::string file = path.fsPath();
+
+    const timespec times[2] = {timespecOf(edited->lastAccessedDate()),
+                               timespecOf(edited->lastModifiedDate())};
+    if (::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) < 0)
+        throw platform::Error::posix(errno);
+
+    // A dot-name is hidden by its name alone, so it is never added to the list; making
+    // it visible only removes a listing of it, and the name still hides it.
+    ParentAndName location = splitPath(file);
+    bool hiddenByName = location.name.starts_with('.');
+    if (!(hiddenByName && edited->isInvisible()))
+        platform::hidden_list::setListed(location.parent, location.name, edited->isInvisible());
+
+    // Linux offers no call that sets a birth time, so only the current one passes.
+    struct statx status {};
+    if (::statx(AT_FDCWD, file.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &status) < 0)
+        throw platform::Error::posix(errno);
+    if (status.stx_mask & STATX_BTIME) {
+        if (!sameMoment(dateOf(status.stx_btime), edited->creationDate()))
+            throw platform::Error::posix(ENOTSUP);
+        return;
+    }
+    // Without a birth time the view shows a stand-in date; that one passes as unchanged.
+    auto shown = basicAttributes(path);
+    if (!shown || !sameMoment(shown->creationDate(), edited->creationDate()))
+        throw platform::Error::posix(ENOTSUP);
+}
+
+// Linux keeps no access rights of a link (chmod would change its target), so a link
+// takes only the mode it already has; any other is ENOTSUP.
+void DefaultFileSystem::updatePosixAttributes(const Path &path,
+                                              const PosixFileAttributeView &values) const {
+    const std::string file = path.fsPath();
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) < 0)
+        throw platform::Error::posix(errno);
+    const mode_t current = status.st_mode & 07777;
+    const mode_t readWrite = static_cast<mode_t>(FilePermissions::allBits);
+    const mode_t mode =
+        (current & ~readWrite) | (static_cast<mode_t>(values.permissions().mask()) & readWrite);
+    if (S_ISLNK(status.st_mode)) {
+        if (mode != current)
+            throw platform::Error::posix(ENOTSUP);
+        return;
+    }
+    if (::chmod(file.c_str(), mode) < 0)
+        throw platform::Error::posix(errno);
+}
+
+void DefaultFileSystem::updateFinderAttributes(const Path &path,
+                                               const AppleAttributeView &values) const {
+    std::optional<std::string> comment = values.comments();
+    if (!comment) {
+        removeExtendedAttribute(path.url, FinderCommentPropertyName);
+        return;
+    }
+    // libplist truncates at a NUL and gives nothing when it cannot serialise, so the
+    // bytes are read back before they replace a comment the file may already hold.
+    std::string bytes = platform::PropertyList::binaryOfString(*comment);
+    auto parsed = platform::PropertyList::parse(bytes);
+    if (!parsed || parsed->root().string() != *comment)
+        throw platform::Error::posix(EINVAL);
+    setExtendedAttribute(path.url, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                         FinderCommentPropertyName);
 }

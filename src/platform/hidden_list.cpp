@@ -1,0 +1,187 @@
+#include "platform/hidden_list.h"
+
+#include "platform/error.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <random>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::hidden_list {
+
+namespace {
+
+constexpr const char *listName = ".hidden";
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return m_fd; }
+    /// Closes now so that a failing close (a late write error) can be reported.
+    int close() { return ::close(std::exchange(m_fd, -1)); }
+
+private:
+    int m_fd;
+};
+
+struct ExistingList {
+    std::string contents;
+    struct stat status;
+};
+
+// Absent when the folder has no list; any other failure throws, since writing a fresh
+// list over one that could not be read would lose its names.
+std::optional<ExistingList> readList(const std::string &file) {
+    // A list that is a link or no regular file is not read as one (the reader skips it
+    // too), so it is not replaced either.
+    FileDescriptor fd(
+        ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw Error::posix(errno);
+    }
+    ExistingList list{};
+    if (::fstat(fd.get(), &list.status) < 0)
+        throw Error::posix(errno);
+    if (!S_ISREG(list.status.st_mode))
+        throw Error::posix(EINVAL);
+    char buffer[8192];
+    for (;;) {
+        ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw Error::posix(errno);
+        }
+        if (count == 0)
+            break;
+        list.contents.append(buffer, static_cast<size_t>(count));
+    }
+    return list;
+}
+
+struct Line {
+    std::string_view text;
+    bool endsWithLf;
+};
+
+std::vector<Line> splitLines(std::string_view contents) {
+    std::vector<Line> lines;
+    while (!contents.empty()) {
+        size_t end = contents.find('\n');
+        if (end == std::string_view::npos) {
+            lines.push_back({contents, false});
+            break;
+        }
+        lines.push_back({contents.substr(0, end), true});
+        contents.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// The new contents, or nothing when the list already says what is asked.
+std::optional<std::string> edited(const std::string &contents, const std::string &name,
+                                  bool listed) {
+    std::vector<Line> lines = splitLines(contents);
+    bool present = false;
+    for (const Line &line : lines)
+        present = present || line.text == name;
+    if (present == listed)
+        return std::nullopt;
+    if (listed) {
+        std::string result = contents;
+        if (!result.empty() && result.back() != '\n')
+            result += '\n';
+        return result + name + '\n';
+    }
+    std::string result;
+    result.reserve(contents.size());
+    for (const Line &line : lines) {
+        if (line.text == name)
+            continue;
+        result += line.text;
+        if (line.endsWithLf)
+            result += '\n';
+    }
+    return result;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw Error::posix(errno);
+        }
+        bytes.remove_prefix(static_cast<size_t>(count));
+    }
+}
+
+// A new name beside the list, made with O_EXCL so no other file is ever truncated.
+std::pair<std::string, int> createTemporary(const std::string &folder, mode_t mode) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = folder + "/" + listName + "." + std::to_string(random());
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return {name, fd};
+        if (errno != EEXIST)
+            throw Error::posix(errno);
+    }
+    throw Error::posix(EEXIST);
+}
+
+void replaceList(const std::string &folder, const std::string &contents,
+                 const std::optional<ExistingList> &old) {
+    // A new list gets 0666 less the umask, as any new file would.
+    auto [temporary, rawFd] = createTemporary(folder, 0666);
+    FileDescriptor fd(rawFd);
+    try {
+        if (old) {
+            // Best effort: only root can hand a file to another owner.
+            (void)!::fchown(fd.get(), old->status.st_uid, old->status.st_gid);
+            if (::fchmod(fd.get(), old->status.st_mode & 07777) < 0)
+                throw Error::posix(errno);
+        }
+        writeAll(fd.get(), contents);
+        if (::fsync(fd.get()) < 0 || fd.close() < 0)
+            throw Error::posix(errno);
+        std::string target = folder + "/" + listName;
+        if (::rename(temporary.c_str(), target.c_str()) < 0)
+            throw Error::posix(errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+} // namespace
+
+void setListed(const std::string &folder, const std::string &name, bool listed) {
+    if (name.empty() || name.find_first_of("\n/") != std::string::npos) {
+        if (!listed)
+            return;
+        throw Error::posix(EINVAL);
+    }
+    std::optional<ExistingList> old = readList(folder + "/" + listName);
+    std::optional<std::string> contents = edited(old ? old->contents : std::string(), name, listed);
+    if (contents)
+        replaceList(folder, *contents, old);
+}
+
+} // namespace platform::hidden_list

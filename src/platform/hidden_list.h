@@ -1,0 +1,21 @@
+#pragma once
+
+// The freedesktop `.hidden` list of a folder: one base name per line, UTF-8, LF line
+// ends, names matched byte for byte (GIO-based file managers and Dolphin honour it).
+
+#include <string>
+
+namespace platform::hidden_list {
+
+/// Adds `name` to, or removes every line equal to it from, `folder`'s `.hidden` file.
+/// Nothing is written when the list already says what is asked, so a folder without
+/// the file keeps it absent when a name is made visible. Otherwise the file is rewritten
+/// through a temporary file in the same folder and a rename, every other line kept byte
+/// for byte (a CR before the LF, names with spaces, duplicates, a last line without its
+/// LF). The file's mode is kept. Throws a POSIX platform::Error: the file cannot be read
+/// (anything but its absence; a list that is a link or no regular file is refused)
+/// or replaced, or `name` cannot be one line (EINVAL: empty,
+/// or holding an LF or a "/").
+void setListed(const std::string &folder, const std::string &name, bool listed);
+
+} // namespace platform::hidden_list

@@ -1,0 +1,508 @@
+#include "platform/error.h"
+#include "platform/property_list.h"
+#include "utilities/attribute_views.h"
+#include "utilities/file_system.h"
+#include "utilities/mutable_apple_attributes.h"
+#include "utilities/mutable_basic_attributes.h"
+#include "utilities/mutable_posix_file_attributes.h"
+
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+namespace fs = std::filesystem;
+using Date = FileAttributeView::Date;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char *commentOnDisk = "user.com.apple.metadata:kMDItemFinderComment";
+
+Path pathAt(const fs::path &location) {
+    return makePath(location.string());
+}
+
+std::string contentsOf(const fs::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path &file, const std::string &bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+struct stat lstatOf(const fs::path &file) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(file.c_str(), &status), 0) << file;
+    return status;
+}
+
+Date dateOf(const timespec &stamp) {
+    return Date(std::chrono::duration_cast<Date::duration>(
+        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+}
+
+std::optional<Date> birthTime(const fs::path &file) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, file.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &status) < 0 ||
+        !(status.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return dateOf(timespec{status.stx_btime.tv_sec, status.stx_btime.tv_nsec});
+}
+
+void setTimes(const fs::path &file, Date accessed, Date modified) {
+    auto spec = [](Date date) {
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch());
+        return timespec{static_cast<time_t>(ns.count() / 1'000'000'000),
+                        static_cast<long>(ns.count() % 1'000'000'000)};
+    };
+    const timespec times[2] = {spec(accessed), spec(modified)};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+std::optional<std::string> commentBytes(const fs::path &file) {
+    char buffer[512];
+    ssize_t size = ::getxattr(file.c_str(), commentOnDisk, buffer, sizeof buffer);
+    if (size < 0)
+        return std::nullopt;
+    return std::string(buffer, static_cast<size_t>(size));
+}
+
+std::optional<std::string> commentText(const fs::path &file) {
+    auto bytes = commentBytes(file);
+    if (!bytes)
+        return std::nullopt;
+    auto list = platform::PropertyList::parse(*bytes);
+    return list ? list->root().string() : std::nullopt;
+}
+
+long errorCodeOf(const std::function<void()> &update) {
+    try {
+        update();
+    } catch (const platform::Error &error) {
+        EXPECT_EQ(error.domain(), platform::NSPOSIXErrorDomain);
+        return error.code();
+    }
+    return 0;
+}
+
+// A basic view that is not an editable copy, with fixed values.
+class FixedBasicView final : public BasicAttributeView {
+public:
+    Date creationDate() const override { return Date(1000s); }
+    Date lastModifiedDate() const override { return Date(2000s); }
+    Date lastAccessedDate() const override { return Date(3000s); }
+    bool isDirectory() const override { return false; }
+    bool isSymbolicLink() const override { return false; }
+    bool isRegularFile() const override { return true; }
+    bool isOther() const override { return false; }
+    bool isInvisible() const override { return true; }
+    FileSize totalSize() const override { return {10, 4096}; }
+    FileSize dataSize() const override { return {7, 4096}; }
+    std::optional<FileSize> resourceSize() const override { return FileSize{3, 0}; }
+};
+
+class FixedAppleView final : public AppleAttributeView {
+public:
+    std::optional<std::string> comments() const override { return "note"; }
+    bool isStationary() const override { return true; }
+    platform::Image icon() const override { return {}; }
+    std::optional<std::string> creatorCode() const override { return "ttxt"; }
+    std::optional<std::string> typeCode() const override { return "TEXT"; }
+    std::unordered_set<FinderTag> tags() const override { return {{"Red", std::nullopt}}; }
+    std::optional<std::string> kind() const override { return "Plain Text"; }
+    bool isLocked() const override { return true; }
+    bool isNameLocked() const override { return false; }
+    bool isExtensionHidden() const override { return true; }
+    bool isAlias() const override { return true; }
+    bool isPackage() const override { return false; }
+    std::optional<Date> lastBackupDate() const override { return Date(5s); }
+    bool hasExtendedAttribute(const std::string &) const override { return true; }
+    std::optional<QByteArray> extendedAttribute(const std::string &) const override {
+        return QByteArray("x");
+    }
+};
+
+class AttributeWrites : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = dir.file("item", "data");
+        setTimes(file, Date(1'000'000'000s + 111ns), Date(1'100'000'000s + 222ns));
+    }
+
+    // An editable copy whose creation date is the file's birth time, so that the
+    // creation-date check passes; skips where the file system keeps no birth time.
+    std::optional<MutableBasicAttributes> editableCopyWithOwnBirthTime(const fs::path &of) {
+        auto born = birthTime(of);
+        if (!born)
+            return std::nullopt;
+        MutableBasicAttributes copy{FixedBasicView()};
+        copy.setCreationDate(*born);
+        return copy;
+    }
+
+    const FileSystem &fileSystem = *FileSystems::defaultFileSystem();
+    TempDir dir;
+    fs::path file;
+};
+
+} // namespace
+
+TEST(MutableCopies, CopyTheViewAndMarkChangesOnEverySet) {
+    MutableBasicAttributes basic{FixedBasicView()};
+    EXPECT_FALSE(basic.hasChanges());
+    EXPECT_EQ(basic.creationDate(), Date(1000s));
+    EXPECT_EQ(basic.lastModifiedDate(), Date(2000s));
+    EXPECT_EQ(basic.lastAccessedDate(), Date(3000s));
+    EXPECT_TRUE(basic.isRegularFile());
+    EXPECT_TRUE(basic.isInvisible());
+    EXPECT_EQ(basic.totalSize(), (FileSize{10, 4096}));
+    EXPECT_EQ(basic.dataSize(), (FileSize{7, 4096}));
+    EXPECT_EQ(basic.resourceSize(), (FileSize{3, 0}));
+
+    // Each setter, given the value already held, still marks the copy.
+    const std::function<void(MutableBasicAttributes &)> setters[] = {
+        [](auto &c) { c.setCreationDate(c.creationDate()); },
+        [](auto &c) { c.setLastModifiedDate(c.lastModifiedDate()); },
+        [](auto &c) { c.setLastAccessedDate(c.lastAccessedDate()); },
+        [](auto &c) { c.setInvisible(c.isInvisible()); },
+    };
+    for (const auto &set : setters) {
+        MutableBasicAttributes copy{FixedBasicView()};
+        set(copy);
+        EXPECT_TRUE(copy.hasChanges());
+        MutableBasicAttributes copyOfCopy{copy};
+        EXPECT_TRUE(copyOfCopy.hasChanges());
+    }
+
+    MutableAppleAttributes apple{FixedAppleView()};
+    EXPECT_EQ(apple.comments(), "note");
+    EXPECT_TRUE(apple.isStationary());
+    EXPECT_EQ(apple.creatorCode(), "ttxt");
+    EXPECT_EQ(apple.typeCode(), "TEXT");
+    EXPECT_EQ(apple.tags().size(), 1u);
+    EXPECT_EQ(apple.kind(), "Plain Text");
+    EXPECT_TRUE(apple.isLocked());
+    EXPECT_TRUE(apple.isExtensionHidden());
+    EXPECT_TRUE(apple.isAlias());
+    EXPECT_EQ(apple.lastBackupDate(), Date(5s));
+    EXPECT_FALSE(apple.hasExtendedAttribute(FinderInfoAttributeName));
+    EXPECT_EQ(apple.extendedAttribute(FinderInfoAttributeName), std::nullopt);
+}
+
+TEST_F(AttributeWrites, BasicUpdateWritesNothingWithoutAnEditedCopy) {
+    // Made first: taking the snapshot may read the file's data and so its access time.
+    auto diskView = fileSystem.basicAttributes(pathAt(file));
+    ASSERT_TRUE(diskView);
+    MutableBasicAttributes untouched{*diskView};
+    FixedBasicView notACopy;
+    const struct stat before = lstatOf(file);
+    for (const BasicAttributeView *values :
+         {static_cast<const BasicAttributeView *>(&untouched),
+          static_cast<const BasicAttributeView *>(&notACopy), diskView.get()}) {
+        EXPECT_NO_THROW(fileSystem.updateBasicAttributes(pathAt(file), *values));
+    }
+
+    const struct stat after = lstatOf(file);
+    EXPECT_EQ(dateOf(after.st_mtim), dateOf(before.st_mtim));
+    EXPECT_EQ(dateOf(after.st_atim), dateOf(before.st_atim));
+    EXPECT_FALSE(fs::exists(dir / ".hidden"));
+}
+
+TEST_F(AttributeWrites, EditedCopyWritesAllFourValues) {
+    auto copy = editableCopyWithOwnBirthTime(file);
+    if (!copy)
+        GTEST_SKIP() << "no birth times under " << dir.path();
+    EXPECT_TRUE(copy->hasChanges());
+    // Only the creation date was set; the others are written as the copy holds them.
+    fileSystem.updateBasicAttributes(pathAt(file), *copy);
+
+    const struct stat after = lstatOf(file);
+    EXPECT_EQ(dateOf(after.st_mtim), Date(2000s));
+    EXPECT_EQ(dateOf(after.st_atim), Date(3000s));
+    EXPECT_EQ(contentsOf(dir / ".hidden"), "item\n");
+}
+
+TEST_F(AttributeWrites, DatesKeepNanosecondsAndDatesBefore1970) {
+    const Date dates[] = {Date(1'234'567'890s + 123'456'789ns), Date(-86400s - 250ms)};
+    for (Date date : dates) {
+        auto copy = editableCopyWithOwnBirthTime(file);
+        if (!copy)
+            GTEST_SKIP() << "no birth times under " << dir.path();
+        copy->setLastModifiedDate(date);
+        copy->setLastAccessedDate(date + 1s);
+        fileSystem.updateBasicAttributes(pathAt(file), *copy);
+        const struct stat after = lstatOf(file);
+        EXPECT_EQ(dateOf(after.st_mtim), date);
+        EXPECT_EQ(dateOf(after.st_atim), date + 1s);
+    }
+}
+
+TEST_F(AttributeWrites, DatesOfALinkAreTheLinksOwn) {
+    fs::path link = dir / "link";
+    fs::create_symlink(file, link);
+    const struct stat targetBefore = lstatOf(file);
+    auto copy = editableCopyWithOwnBirthTime(link);
+    if (!copy)
+        GTEST_SKIP() << "no birth times under " << dir.path();
+    copy->setInvisible(false);
+    fileSystem.updateBasicAttributes(pathAt(link), *copy);
+
+    EXPECT_EQ(dateOf(lstatOf(link).st_mtim), Date(2000s));
+    EXPECT_EQ(dateOf(lstatOf(file).st_mtim), dateOf(targetBefore.st_mtim));
+}
+
+TEST_F(AttributeWrites, OtherCreationDateFailsAfterTheOtherValuesAreWritten) {
+    MutableBasicAttributes copy{FixedBasicView()};
+    copy.setCreationDate(Date(42s));
+    EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); }), ENOTSUP);
+    EXPECT_EQ(dateOf(lstatOf(file).st_mtim), Date(2000s));
+    EXPECT_EQ(dateOf(lstatOf(file).st_atim), Date(3000s));
+    EXPECT_EQ(contentsOf(dir / ".hidden"), "item\n");
+}
+
+TEST_F(AttributeWrites, HiddenFlagEditsOnlyItsOwnLine) {
+    struct Case {
+        const char *label;
+        std::optional<std::string> before; // absent: no .hidden file
+        std::string name;
+        bool hidden;
+        std::optional<std::string> after;
+    } cases[] = {
+        {"added to a missing list", std::nullopt, "item", true, "item\n"},
+        {"visible in a missing list stays without one", std::nullopt, "item", false, std::nullopt},
+        {"added to an empty list", "", "item", true, "item\n"},
+        {"added after a last line without LF", "a\nb", "item", true, "a\nb\nitem\n"},
+        {"removed as the last line without LF", "a\nitem", "item", false, "a\n"},
+        {"names with spaces kept", "my file\n two \n", "item", true, "my file\n two \nitem\n"},
+        {"a name with spaces removed", " two \nmy file\nz\n", "my file", false, " two \nz\n"},
+        {"a CRLF line is another name", "item\r\nb\n", "item", true, "item\r\nb\nitem\n"},
+        {"a CRLF line kept on removal", "x\r\nitem\ny\r\n", "item", false, "x\r\ny\r\n"},
+        {"every duplicate removed", "item\nb\nitem\nb\n", "item", false, "b\nb\n"},
+        {"already listed stays as is", "b\nitem\nb", "item", true, "b\nitem\nb"},
+        {"a longer name is no match", "item2\nitem \n", "item", false, "item2\nitem \n"},
+        {"a dot-name is not added", "a\n", ".dot", true, "a\n"},
+        {"a dot-name made visible loses its listing", "a\n.dot\n", ".dot", false, "a\n"},
+        {"empty lines kept", "\n\na\n\n", "item", true, "\n\na\n\nitem\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir folder;
+        fs::path target = folder.file(c.name, "x");
+        if (c.before)
+            writeBytes(folder / ".hidden", *c.before);
+        auto copy = editableCopyWithOwnBirthTime(target);
+        if (!copy)
+            GTEST_SKIP() << "no birth times under " << folder.path();
+        copy->setInvisible(c.hidden);
+        fileSystem.updateBasicAttributes(pathAt(target), *copy);
+
+        EXPECT_EQ(fs::exists(folder / ".hidden"), c.after.has_value());
+        if (c.after) {
+            EXPECT_EQ(contentsOf(folder / ".hidden"), *c.after);
+        }
+        // The reader of the list agrees; a dot-name stays hidden by its name.
+        auto view = fileSystem.basicAttributes(pathAt(target));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->isInvisible(), c.hidden || c.name.starts_with('.'));
+        // No temporary file is left beside the list.
+        std::set<std::string> names;
+        for (const auto &entry : fs::directory_iterator(folder.path()))
+            names.insert(entry.path().filename());
+        std::set<std::string> expected{c.name};
+        if (c.after)
+            expected.insert(".hidden");
+        EXPECT_EQ(names, expected);
+    }
+}
+
+TEST_F(AttributeWrites, HiddenListRewriteKeepsItsModeAndLeavesAnUnchangedListAlone) {
+    auto copy = editableCopyWithOwnBirthTime(file);
+    if (!copy)
+        GTEST_SKIP() << "no birth times under " << dir.path();
+    writeBytes(dir / ".hidden", "a\n");
+    ASSERT_EQ(::chmod((dir / ".hidden").c_str(), 0640), 0);
+    copy->setInvisible(true);
+    fileSystem.updateBasicAttributes(pathAt(file), *copy);
+    EXPECT_EQ(lstatOf(dir / ".hidden").st_mode & 07777, 0640u);
+
+    const ino_t rewritten = lstatOf(dir / ".hidden").st_ino;
+    fileSystem.updateBasicAttributes(pathAt(file), *copy);
+    EXPECT_EQ(lstatOf(dir / ".hidden").st_ino, rewritten);
+    EXPECT_EQ(contentsOf(dir / ".hidden"), "a\nitem\n");
+}
+
+TEST_F(AttributeWrites, HiddenListThatCannotBeReadIsNeverReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand the file to another user";
+    auto copy = editableCopyWithOwnBirthTime(file);
+    if (!copy)
+        GTEST_SKIP() << "no birth times under " << dir.path();
+    copy->setInvisible(true);
+    // The unprivileged user owns the file and the folder but cannot read the list.
+    writeBytes(dir / ".hidden", "secret\n");
+    ASSERT_EQ(::chmod((dir / ".hidden").c_str(), 0200), 0);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    int code = runUnprivileged([&] {
+        return static_cast<int>(
+            errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), *copy); }));
+    });
+    EXPECT_EQ(code, EACCES);
+    EXPECT_EQ(contentsOf(dir / ".hidden"), "secret\n");
+}
+
+TEST_F(AttributeWrites, HiddenListThatIsALinkIsLeftAlone) {
+    auto copy = editableCopyWithOwnBirthTime(file);
+    if (!copy)
+        GTEST_SKIP() << "no birth times under " << dir.path();
+    copy->setInvisible(true);
+    fs::path elsewhere = dir.file("elsewhere", "a\n");
+    fs::create_symlink(elsewhere, dir / ".hidden");
+    EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), *copy); }), ELOOP);
+    EXPECT_TRUE(fs::is_symlink(dir / ".hidden"));
+    EXPECT_EQ(contentsOf(elsewhere), "a\n");
+}
+
+TEST_F(AttributeWrites, NameThatCannotBeOneLineIsNotListed) {
+    fs::path odd = dir.file("two\nlines", "x");
+    writeBytes(dir / ".hidden", "two\n");
+    auto copy = editableCopyWithOwnBirthTime(odd);
+    if (!copy)
+        GTEST_SKIP() << "no birth times under " << dir.path();
+    copy->setInvisible(true);
+    EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(odd), *copy); }), EINVAL);
+    EXPECT_EQ(contentsOf(dir / ".hidden"), "two\n");
+}
+
+TEST_F(AttributeWrites, UpdatesOfAVanishedFileRaiseTheFirstCallsError) {
+    writeBytes(dir / ".hidden", "a");
+    fs::path gone = dir / "gone";
+    MutableBasicAttributes basic{FixedBasicView()};
+    basic.setInvisible(true);
+    MutablePosixFileAttributes posix{"root", "root", FilePermissions(0644)};
+    MutableAppleAttributes withComment{FixedAppleView()};
+    MutableAppleAttributes withoutComment{FixedAppleView()};
+    withoutComment.setComments(std::nullopt);
+
+    const std::function<void()> updates[] = {
+        [&] { fileSystem.updateBasicAttributes(pathAt(gone), basic); },
+        [&] { fileSystem.updatePosixAttributes(pathAt(gone), posix); },
+        [&] { fileSystem.updateFinderAttributes(pathAt(gone), withComment); },
+        [&] { fileSystem.updateFinderAttributes(pathAt(gone), withoutComment); },
+    };
+    for (const auto &update : updates)
+        EXPECT_EQ(errorCodeOf(update), ENOENT);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(contentsOf(dir / ".hidden"), "a");
+}
+
+TEST_F(AttributeWrites, PosixUpdateReplacesOnlyTheReadAndWriteBits) {
+    struct Case {
+        mode_t before;
+        FilePermissions given;
+        mode_t after;
+    } cases[] = {
+        {0755, FilePermissions::ownerRead() | FilePermissions::ownerWrite(), 0711},
+        {04755, FilePermissions(0644), 04755},
+        {06751, FilePermissions::none(), 06111},
+        {01700, FilePermissions(0666), 01766},
+        // Bits outside the six in the given value are ignored.
+        {0600, FilePermissions(07777), 0666},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before);
+        ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+        fileSystem.updatePosixAttributes(pathAt(file), MutablePosixFileAttributes("", "", c.given));
+        EXPECT_EQ(lstatOf(file).st_mode & 07777, c.after);
+    }
+}
+
+TEST_F(AttributeWrites, PosixUpdateNeverWritesOwnerOrGroup) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    const struct stat before = lstatOf(file);
+    fileSystem.updatePosixAttributes(
+        pathAt(file), MutablePosixFileAttributes("root", "root", FilePermissions(0600)));
+    const struct stat after = lstatOf(file);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+}
+
+TEST_F(AttributeWrites, PosixUpdateOfALinkNeverChangesItsTarget) {
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    fs::path link = dir / "link";
+    fs::create_symlink(file, link);
+    // A link's own mode is 0777; handing back its six bits changes nothing.
+    EXPECT_NO_THROW(fileSystem.updatePosixAttributes(
+        pathAt(link), MutablePosixFileAttributes("", "", FilePermissions(0666))));
+    EXPECT_EQ(errorCodeOf([&] {
+                  fileSystem.updatePosixAttributes(
+                      pathAt(link), MutablePosixFileAttributes("", "", FilePermissions(0644)));
+              }),
+              ENOTSUP);
+    EXPECT_EQ(lstatOf(file).st_mode & 07777, 0600u);
+}
+
+class FinderCommentWrites : public AttributeWrites {
+protected:
+    void SetUp() override {
+        if (!supportsUserXattrs(dir.path()))
+            GTEST_SKIP() << "no user extended attributes under " << dir.path();
+        AttributeWrites::SetUp();
+    }
+
+    void writeComment(const std::optional<std::string> &comment) {
+        MutableAppleAttributes values{FixedAppleView()};
+        values.setComments(comment);
+        fileSystem.updateFinderAttributes(pathAt(file), values);
+    }
+};
+
+TEST_F(FinderCommentWrites, CommentIsABinaryPropertyListOfTheText) {
+    for (const std::string comment : {"Hello", "", "Grüße, 日本"}) {
+        SCOPED_TRACE(comment);
+        writeComment(comment);
+        auto bytes = commentBytes(file);
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(bytes->starts_with("bplist00"));
+        EXPECT_EQ(commentText(file), comment);
+        auto view = fileSystem.finderAttributes(pathAt(file));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->comments(), comment);
+    }
+}
+
+TEST_F(FinderCommentWrites, AbsentCommentRemovesTheAttribute) {
+    writeComment("Hello");
+    writeComment(std::nullopt);
+    EXPECT_EQ(commentBytes(file), std::nullopt);
+}
+
+TEST_F(FinderCommentWrites, AbsentCommentWithoutAttributeRaisesNoSuchAttribute) {
+    const struct stat before = lstatOf(file);
+    EXPECT_EQ(errorCodeOf([&] { writeComment(std::nullopt); }), ENODATA);
+    EXPECT_EQ(commentBytes(file), std::nullopt);
+    EXPECT_EQ(dateOf(lstatOf(file).st_ctim), dateOf(before.st_ctim));
+}
+
+TEST_F(FinderCommentWrites, CommentThatCannotBeStoredWholeKeepsTheOldOne) {
+    writeComment("Hello");
+    EXPECT_EQ(errorCodeOf([&] { writeComment(std::string("cut\0off", 7)); }), EINVAL);
+    EXPECT_EQ(commentText(file), "Hello");
+}
