@@ -72,6 +72,40 @@ bool isDeeperThan(plist_t root, int maximumDepth) {
     return false;
 }
 
+/// Removes, and so frees, the children of `node` for which `isTall` holds.
+template <typename Predicate> void removeChildren(plist_t node, Predicate isTall) {
+    if (plist_get_node_type(node) == PLIST_ARRAY) {
+        for (uint32_t i = plist_array_get_size(node); i-- > 0;) {
+            if (isTall(plist_array_get_item(node, i)))
+                plist_array_remove_item(node, i);
+        }
+        return;
+    }
+    // Keys are looked up as C strings, so a key with a NUL inside may name another
+    // entry first; each pass removes one entry until no tall child is left.
+    for (;;) {
+        std::unique_ptr<char, decltype(&std::free)> tallKey(nullptr, &std::free);
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        for (;;) {
+            char *key = nullptr;
+            plist_t child = nullptr;
+            plist_dict_next_item(node, iterator, &key, &child);
+            std::unique_ptr<char, decltype(&std::free)> ownedKey(key, &std::free);
+            if (!child)
+                break;
+            if (isTall(child)) {
+                tallKey = std::move(ownedKey);
+                break;
+            }
+        }
+        std::free(iterator);
+        if (!tallKey)
+            return;
+        plist_dict_remove_item(node, tallKey.get());
+    }
+}
+
 /// plist_free recurses once per level, so a tree deeper than `safeHeight` is freed
 /// from the bottom: every subtree that reaches that height is removed (and freed by
 /// libplist) before its parent is looked at. Removed subtrees are disjoint and each
@@ -80,39 +114,12 @@ void freeDeepTree(plist_t root, int safeHeight) {
     const std::vector<plist_t> containers = containersTopDown(root);
     std::unordered_map<plist_t, int> heights;
     auto isTall = [&](plist_t child) { return isContainer(child) && heights[child] >= safeHeight; };
-    auto heightWith = [&](int height, plist_t child) {
-        return isContainer(child) ? std::max(height, heights[child] + 1) : height;
-    };
-
     for (auto node = containers.rbegin(); node != containers.rend(); ++node) {
+        removeChildren(*node, isTall);
         int height = 1;
-        if (plist_get_node_type(*node) == PLIST_ARRAY) {
-            for (uint32_t i = plist_array_get_size(*node); i-- > 0;) {
-                plist_t child = plist_array_get_item(*node, i);
-                if (isTall(child))
-                    plist_array_remove_item(*node, i);
-                else
-                    height = heightWith(height, child);
-            }
-        } else {
-            std::vector<std::unique_ptr<char, decltype(&std::free)>> tallKeys;
-            plist_dict_iter iterator = nullptr;
-            plist_dict_new_iter(*node, &iterator);
-            for (;;) {
-                char *key = nullptr;
-                plist_t child = nullptr;
-                plist_dict_next_item(*node, iterator, &key, &child);
-                std::unique_ptr<char, decltype(&std::free)> ownedKey(key, &std::free);
-                if (!child)
-                    break;
-                if (isTall(child))
-                    tallKeys.push_back(std::move(ownedKey));
-                else
-                    height = heightWith(height, child);
-            }
-            std::free(iterator);
-            for (const auto &key : tallKeys)
-                plist_dict_remove_item(*node, key.get());
+        for (plist_t child : children(*node)) {
+            if (isContainer(child))
+                height = std::max(height, heights[child] + 1);
         }
         heights[*node] = height;
     }
@@ -149,13 +156,12 @@ bool PropertyListValue::isDictionary() const {
 std::optional<std::string> PropertyListValue::string() const {
     if (plist_get_node_type(m_node) != PLIST_STRING)
         return std::nullopt;
-    char *text = nullptr;
-    plist_get_string_val(m_node, &text);
+    // plist_get_string_val asserts on a NUL inside the text; the pointer keeps it.
+    uint64_t length = 0;
+    const char *text = plist_get_string_ptr(m_node, &length);
     if (!text)
         return std::nullopt;
-    std::string result(text);
-    std::free(text);
-    return result;
+    return std::string(text, length);
 }
 
 std::optional<int64_t> PropertyListValue::integer() const {

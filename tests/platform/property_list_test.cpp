@@ -82,6 +82,15 @@ TEST(PropertyListTest, BinaryStringRootReadsBack) {
     }
 }
 
+TEST(PropertyListTest, Utf16StringWithNulReadsWhole) {
+    // libplist's own string getter asserts on such a text and ends the program.
+    const std::string utf16("\x63\0a\0\0\0b", 7);
+    const std::optional<PropertyList> list =
+        PropertyList::parse(fixture::binaryPropertyList({utf16}));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->root().string(), std::string("a\0b", 3));
+}
+
 TEST(PropertyListTest, RefusesWhatIsNoBoundedPropertyList) {
     const std::string binary =
         fixture::serialize(fixture::plistArray({fixture::plistString("a")}), PlistFormat::Binary);
