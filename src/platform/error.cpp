@@ -22,6 +22,14 @@ std::string Error::localizedDescription() const {
            std::to_string(m_code) + ".)";
 }
 
+std::string Error::printedForm() const {
+    std::string entries;
+    for (const auto &[key, value] : m_userInfo)
+        entries += (entries.empty() ? "" : ", ") + key + "=" + value;
+    return "Error Domain=" + m_domain + " Code=" + std::to_string(m_code) + " \"" +
+           localizedDescription() + "\" UserInfo={" + entries + "}";
+}
+
 std::string posixErrorText(int errorNumber) {
     char buffer[256];
     // GNU strerror_r may answer a static string instead of filling the buffer.

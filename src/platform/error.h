@@ -26,6 +26,8 @@ public:
     const std::map<std::string, std::string> &userInfo() const { return m_userInfo; }
     /// The description entry, else a generic text naming domain and code.
     std::string localizedDescription() const;
+    /// As the platform prints an error: domain, code, description and user info.
+    std::string printedForm() const;
 
     const char *what() const noexcept override { return m_what.c_str(); }
 
