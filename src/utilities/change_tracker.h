@@ -4,11 +4,11 @@
 #include <utility>
 
 /// One editable attribute: its value as read from disk beside the value being edited.
-/// Shared by reference (hold it in a std::shared_ptr), so every holder sees an edit at
-/// once; main thread only.
+/// Never copied: its holders share one tracker by reference, so each sees an edit at
+/// once. Not synchronised; edits happen on the main thread.
 template <typename A> class ChangeTracker {
 public:
-    /// Both values start as `value`, so a new tracker is unchanged.
+    /// Both values start as `initial`, so a new tracker is unchanged.
     explicit ChangeTracker(std::optional<A> initial)
         : originalValue(initial), value(std::move(initial)) {}
     ChangeTracker(const ChangeTracker &) = delete;

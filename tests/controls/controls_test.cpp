@@ -118,7 +118,7 @@ const std::vector<std::pair<const char *, std::function<void(QWidget *)>>> kActi
 
 } // namespace
 
-TEST_F(Controls, ActivationsThatTogglePlainCheckBoxChangeNothingOnImmutableButton) {
+TEST_F(Controls, ActivationsThatClickAPlainCheckBoxChangeNothingOnImmutableButton) {
     auto *plain = child<QCheckBox>("plain");
     auto *immutable = child<ImmutableButton>("alias");
     ASSERT_TRUE(plain && immutable);
