@@ -1,0 +1,122 @@
+#pragma once
+
+#include "info_window/info_window_commands.h"
+#include "info_window/pane_states.h"
+
+#include <memory>
+
+/// The info window's model of one file: every value its panes show, read once when the
+/// state is built, with a tracker for each value the window can edit. Shared by the
+/// window's successive states; only the trackers' current values change afterwards.
+/// Built on any thread, edited on the main thread only.
+class PathState final : public BasicInfoState,
+                        public FileFlagsState,
+                        public FileSizesState,
+                        public FileTimestampsState,
+                        public PermissionsState,
+                        public ExtendedAttributeState {
+public:
+    /// Reads the file through its own file system. Null when its full attribute view
+    /// cannot be had (the file is gone): no state exists without it.
+    static std::shared_ptr<PathState> withPath(const Path &path);
+
+    /// Some tracked value differs from what was read; the version is not compared.
+    bool changed() const;
+    /// Package, alias, folder, link or regular file, the first that applies.
+    FileType fileType() const override;
+    /// The writes of the values current now, to run later on any thread: dates and
+    /// hidden flag, access rights, Finder comment, then the rename. Each failed step is
+    /// logged and the next one still runs. The function answers the file's new path
+    /// when it renamed the file, else none.
+    ApplyChanges::ChangeSet generateChangeSet() const;
+
+    const ChangeTracker<platform::Image> &icon() const override { return m_icon; }
+    const ChangeTracker<std::string> &name() const override { return m_name; }
+    const std::string &kind() const override { return m_kind; }
+    const ChangeTracker<std::unordered_set<FinderTag>> &tags() const override { return m_tags; }
+    const Path &location() const override { return m_location; }
+
+    const ChangeTracker<bool> &isExtensionHidden() const override { return m_isExtensionHidden; }
+    const ChangeTracker<bool> &isNameLocked() const override { return m_isNameLocked; }
+    const ChangeTracker<bool> &isFileLocked() const override { return m_isFileLocked; }
+    const ChangeTracker<bool> &isFileInvisible() const override { return m_isFileInvisible; }
+    const ChangeTracker<bool> &isStationary() const override { return m_isStationary; }
+    bool hasCustomIcon() const override { return false; }
+    bool isAlias() const override { return m_isAlias; }
+    bool isPackage() const override { return m_isPackage; }
+
+    FileSize total() const override { return m_total; }
+    std::optional<FileSize> data() const override { return m_data; }
+    std::optional<FileSize> resource() const override { return m_resource; }
+
+    const ChangeTracker<Date> &created() const override { return m_created; }
+    const ChangeTracker<Date> &modified() const override { return m_modified; }
+    const ChangeTracker<Date> &accessed() const override { return m_accessed; }
+    const ChangeTracker<Date> &lastBackup() const override { return m_lastBackup; }
+
+    const ChangeTracker<std::string> &owner() const override { return m_owner; }
+    const ChangeTracker<std::string> &group() const override { return m_group; }
+    const ChangeTracker<FilePermissions> &access() const override { return m_access; }
+
+    const ChangeTracker<std::string> &creator() const override { return m_creator; }
+    const ChangeTracker<std::string> &type() const override { return m_type; }
+    const ChangeTracker<std::string> &finderComment() const override { return m_finderComment; }
+    const ChangeTracker<std::string> &attachedComment() const override { return m_attachedComment; }
+    const ChangeTracker<std::string> &version() const override { return m_version; }
+
+    // The update function's access: it assigns the trackers' current values.
+    ChangeTracker<platform::Image> &icon() { return m_icon; }
+    ChangeTracker<std::string> &name() { return m_name; }
+    ChangeTracker<std::unordered_set<FinderTag>> &tags() { return m_tags; }
+    ChangeTracker<bool> &isExtensionHidden() { return m_isExtensionHidden; }
+    ChangeTracker<bool> &isNameLocked() { return m_isNameLocked; }
+    ChangeTracker<bool> &isFileLocked() { return m_isFileLocked; }
+    ChangeTracker<bool> &isFileInvisible() { return m_isFileInvisible; }
+    ChangeTracker<bool> &isStationary() { return m_isStationary; }
+    ChangeTracker<Date> &created() { return m_created; }
+    ChangeTracker<Date> &modified() { return m_modified; }
+    ChangeTracker<Date> &accessed() { return m_accessed; }
+    ChangeTracker<Date> &lastBackup() { return m_lastBackup; }
+    ChangeTracker<std::string> &owner() { return m_owner; }
+    ChangeTracker<std::string> &group() { return m_group; }
+    ChangeTracker<FilePermissions> &access() { return m_access; }
+    ChangeTracker<std::string> &creator() { return m_creator; }
+    ChangeTracker<std::string> &type() { return m_type; }
+    ChangeTracker<std::string> &finderComment() { return m_finderComment; }
+    ChangeTracker<std::string> &attachedComment() { return m_attachedComment; }
+    ChangeTracker<std::string> &version() { return m_version; }
+
+private:
+    PathState(const Path &path, std::shared_ptr<const FullAttributeView> attrs,
+              std::optional<std::string> version, std::optional<std::string> attachedComment);
+
+    /// Kept for fileType, which asks it again.
+    std::shared_ptr<const FullAttributeView> m_attrs;
+    ChangeTracker<platform::Image> m_icon;
+    ChangeTracker<std::string> m_name;
+    std::string m_kind;
+    ChangeTracker<std::unordered_set<FinderTag>> m_tags;
+    Path m_location;
+    ChangeTracker<bool> m_isExtensionHidden;
+    ChangeTracker<bool> m_isNameLocked;
+    ChangeTracker<bool> m_isFileLocked;
+    ChangeTracker<bool> m_isFileInvisible;
+    ChangeTracker<bool> m_isStationary;
+    bool m_isAlias;
+    bool m_isPackage;
+    FileSize m_total;
+    std::optional<FileSize> m_data;
+    std::optional<FileSize> m_resource;
+    ChangeTracker<Date> m_created;
+    ChangeTracker<Date> m_modified;
+    ChangeTracker<Date> m_accessed;
+    ChangeTracker<Date> m_lastBackup;
+    ChangeTracker<std::string> m_owner;
+    ChangeTracker<std::string> m_group;
+    ChangeTracker<FilePermissions> m_access;
+    ChangeTracker<std::string> m_creator;
+    ChangeTracker<std::string> m_type;
+    ChangeTracker<std::string> m_finderComment;
+    ChangeTracker<std::string> m_attachedComment;
+    ChangeTracker<std::string> m_version;
+};
