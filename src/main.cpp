@@ -1,6 +1,9 @@
+#include "controls/register_controls.h"
 #include "platform/application.h"
 
 int main(int argc, char **argv) {
+    // The interface files name the program's own controls; the loader must know them first.
+    registerControls();
     platform::applicationMain(argc, argv);
     return 0;
 }

@@ -20,15 +20,6 @@ namespace {
 using platform::log::Destination;
 using platform::log::Severity;
 
-// As the platform prints an error value: domain, code, description and user info.
-std::string printedForm(const platform::Error &error) {
-    std::string userInfo;
-    for (const auto &[key, value] : error.userInfo())
-        userInfo += (userInfo.empty() ? "" : ", ") + key + "=" + value;
-    return "Error Domain=" + error.domain() + " Code=" + std::to_string(error.code()) + " \"" +
-           error.localizedDescription() + "\" UserInfo={" + userInfo + "}";
-}
-
 void reportLogFolderFailure(const std::string &detail) {
     platform::log::systemLog("[ERROR] unable to create log directories. " + detail);
 }
@@ -48,7 +39,7 @@ std::vector<Destination> fileDestinations() {
         platform::file_manager::createDirectory(full.string());
         platform::file_manager::createDirectory(error.string());
     } catch (const platform::Error &failure) {
-        reportLogFolderFailure(printedForm(failure));
+        reportLogFolderFailure(failure.printedForm());
         return {};
     }
     // The destinations open their files at once, so they are made only now that the
