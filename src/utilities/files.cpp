@@ -1,5 +1,7 @@
 #include "utilities/files.h"
 
+#include "platform/folder_count.h"
+#include "utilities/default_file_system.h"
 #include "utilities/file_system.h"
 
 #include <sys/stat.h>
@@ -11,6 +13,42 @@ namespace {
 
 const FileSystem &fileSystemOf(const Path &path) {
     return path.fileSystem ? *path.fileSystem : *FileSystems::defaultFileSystem();
+}
+
+// The walk keeps its own stack of folders still to list, so a deep tree cannot exhaust
+// the call stack, and it remembers each folder it has entered by the device and inode
+// of the folder a path resolves to. A link back to an enclosing folder (a volume's link
+// to the root, say) then counts as one folder and is not entered again, so the count
+// ends; a folder the file system cannot identify is entered, and its listing decides.
+Files::ContentCount countThroughFileSystem(const Path &path, bool recursing) {
+    std::set<std::pair<dev_t, ino_t>> entered;
+    auto firstEntry = [&entered](const Path &folder) {
+        struct stat status {};
+        if (::stat(folder.fsPath().c_str(), &status) < 0)
+            return true;
+        return entered.insert({status.st_dev, status.st_ino}).second;
+    };
+
+    Files::ContentCount count;
+    std::vector<Path> pending{path};
+    firstEntry(path);
+    while (!pending.empty()) {
+        Path folder = std::move(pending.back());
+        pending.pop_back();
+        const FileSystem &owner = fileSystemOf(folder);
+        // A folder that cannot be listed, or has vanished, counts as empty.
+        std::vector<Path> children = owner.contentsOf(folder).value_or(std::vector<Path>{});
+        for (Path &child : children) {
+            if (!owner.isDirectory(child)) {
+                ++count.files;
+            } else if (recursing) {
+                ++count.folders;
+                if (firstEntry(child))
+                    pending.push_back(std::move(child));
+            }
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -43,42 +81,15 @@ std::optional<Files::Dates> Files::dates(const Path &of) {
     return Dates{view->creationDate(), view->lastModifiedDate(), view->lastAccessedDate()};
 }
 
-// The walk keeps its own stack of folders still to list, so a deep tree cannot exhaust
-// the call stack, and it remembers each folder it has entered by the device and inode
-// of the folder a path resolves to. A link back to an enclosing folder (a volume's link
-// to the root, say) then counts as one folder and is not entered again, so the count
-// ends; a folder the file system cannot identify is entered, and its listing decides.
 std::optional<Files::ContentCount> Files::countContents(const Path &path, bool recursing) {
     const FileSystem &fileSystem = fileSystemOf(path);
     if (!fileSystem.exists(path) || !fileSystem.isDirectory(path))
         return std::nullopt;
-
-    std::set<std::pair<dev_t, ino_t>> entered;
-    auto firstEntry = [&entered](const Path &folder) {
-        struct stat status {};
-        if (::stat(folder.fsPath().c_str(), &status) < 0)
-            return true;
-        return entered.insert({status.st_dev, status.st_ino}).second;
-    };
-
-    ContentCount count;
-    std::vector<Path> pending{path};
-    firstEntry(path);
-    while (!pending.empty()) {
-        Path folder = std::move(pending.back());
-        pending.pop_back();
-        const FileSystem &owner = fileSystemOf(folder);
-        // A folder that cannot be listed, or has vanished, counts as empty.
-        std::vector<Path> children = owner.contentsOf(folder).value_or(std::vector<Path>{});
-        for (Path &child : children) {
-            if (!owner.isDirectory(child)) {
-                ++count.files;
-            } else if (recursing) {
-                ++count.folders;
-                if (firstEntry(child))
-                    pending.push_back(std::move(child));
-            }
-        }
+    // The disk's own walk gives the same count from the listing's entry types, without a
+    // folder test for each item; everything below a local path is on the local disk.
+    if (dynamic_cast<const DefaultFileSystem *>(&fileSystem)) {
+        platform::FolderCount count = platform::countFolderContents(path.fsPath(), recursing);
+        return ContentCount{count.files, count.folders};
     }
-    return count;
+    return countThroughFileSystem(path, recursing);
 }

@@ -23,6 +23,75 @@ Path pathAt(const fs::path &location) {
     return makePath(location.string());
 }
 
+// The disk seen through another FileSystem, so that counting takes the protocol route
+// rather than the disk's own walk; its listing hands itself to the children.
+class ForwardingFileSystem final : public FileSystem,
+                                   public std::enable_shared_from_this<ForwardingFileSystem> {
+public:
+    std::string separator() const override { return disk().separator(); }
+    bool exists(const Path &p) const override { return disk().exists(p); }
+    void createFile(const Path &p) const override { disk().createFile(p); }
+    void createDirectory(const Path &p) const override { disk().createDirectory(p); }
+    bool isDirectory(const Path &p) const override { return disk().isDirectory(p); }
+    std::shared_ptr<const BasicAttributeView> basicAttributes(const Path &p) const override {
+        return disk().basicAttributes(p);
+    }
+    std::shared_ptr<const PosixFileAttributeView> posixAttributes(const Path &p) const override {
+        return disk().posixAttributes(p);
+    }
+    std::shared_ptr<const AppleAttributeView> finderAttributes(const Path &p) const override {
+        return disk().finderAttributes(p);
+    }
+    std::shared_ptr<const FullAttributeView> allAttributes(const Path &p) const override {
+        return disk().allAttributes(p);
+    }
+    std::optional<std::string> volumeName(const Path &p) const override {
+        return disk().volumeName(p);
+    }
+    std::optional<platform::Error> copy(const Path &a, const Path &b) const override {
+        return disk().copy(a, b);
+    }
+    std::optional<platform::Error> move(const Path &a, const Path &b) const override {
+        return disk().move(a, b);
+    }
+    void updateBasicAttributes(const Path &p, const BasicAttributeView &v) const override {
+        disk().updateBasicAttributes(p, v);
+    }
+    void updatePosixAttributes(const Path &p, const PosixFileAttributeView &v) const override {
+        disk().updatePosixAttributes(p, v);
+    }
+    void updateFinderAttributes(const Path &p, const AppleAttributeView &v) const override {
+        disk().updateFinderAttributes(p, v);
+    }
+    std::optional<std::vector<Path>> contentsOf(const Path &directory) const override {
+        auto children = disk().contentsOf(directory);
+        if (children) {
+            auto self = std::const_pointer_cast<ForwardingFileSystem>(shared_from_this());
+            for (Path &child : *children)
+                child.fileSystem = self;
+        }
+        return children;
+    }
+
+private:
+    static const FileSystem &disk() { return *FileSystems::defaultFileSystem(); }
+};
+
+enum class Route { DiskWalk, FileSystemProtocol };
+
+// Both routes must give the same counts.
+class CountContents : public ::testing::TestWithParam<Route> {
+protected:
+    Path at(const fs::path &location) const {
+        Path path = pathAt(location);
+        if (GetParam() == Route::FileSystemProtocol)
+            path.fileSystem = forwarding;
+        return path;
+    }
+
+    std::shared_ptr<FileSystem> forwarding = std::make_shared<ForwardingFileSystem>();
+};
+
 } // namespace
 
 TEST(Files, ContentsOfAnswersOnlyForFolders) {
@@ -82,7 +151,7 @@ TEST(Files, MissingPathHasNoDatesNorKind) {
     EXPECT_TRUE(Files::kind(pathAt(dir.file("notes.txt", "text"))).has_value());
 }
 
-TEST(Files, CountContentsCountsFilesAndFoldersBelow) {
+TEST_P(CountContents, CountsFilesAndFoldersBelow) {
     TempDir dir;
     fs::path tree = dir.folder("tree");
     dir.file("tree/a");
@@ -107,11 +176,11 @@ TEST(Files, CountContentsCountsFilesAndFoldersBelow) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(Files::countContents(pathAt(c.path), c.recursing), c.count);
+        EXPECT_EQ(Files::countContents(at(c.path), c.recursing), c.count);
     }
 }
 
-TEST(Files, CountContentsFollowsLinksAndEntersEachFolderOnce) {
+TEST_P(CountContents, FollowsLinksAndEntersEachFolderOnce) {
     TempDir dir;
     fs::path tree = dir.folder("tree");
     dir.file("tree/a");
@@ -125,13 +194,13 @@ TEST(Files, CountContentsFollowsLinksAndEntersEachFolderOnce) {
     fs::create_symlink(dir / "nowhere", dir / "tree/dangling");      // a file
 
     // Files: a, file-link, dangling, sub/b, out/x, out/y. Folders: sub, up, self, out.
-    EXPECT_EQ(Files::countContents(pathAt(tree), true), (Count{6, 4}));
-    EXPECT_EQ(Files::countContents(pathAt(tree), false), (Count{3, 0}));
+    EXPECT_EQ(Files::countContents(at(tree), true), (Count{6, 4}));
+    EXPECT_EQ(Files::countContents(at(tree), false), (Count{3, 0}));
     // Counted through a link to itself, the top folder is not entered twice.
-    EXPECT_EQ(Files::countContents(pathAt(dir / "tree/sub/up"), true), (Count{6, 4}));
+    EXPECT_EQ(Files::countContents(at(dir / "tree/sub/up"), true), (Count{6, 4}));
 }
 
-TEST(Files, FolderThatCannotBeListedCountsAsAnEmptyFolder) {
+TEST_P(CountContents, FolderThatCannotBeListedCountsAsAnEmptyFolder) {
     TempDir dir;
     fs::path tree = dir.folder("tree");
     dir.file("tree/a");
@@ -141,8 +210,15 @@ TEST(Files, FolderThatCannotBeListedCountsAsAnEmptyFolder) {
     ASSERT_EQ(::chmod((tree / "locked").c_str(), 0), 0);
 
     int encoded = runUnprivileged([&] {
-        auto count = Files::countContents(pathAt(tree), true);
+        auto count = Files::countContents(at(tree), true);
         return count ? static_cast<int>(count->files * 10 + count->folders) : 99;
     });
     EXPECT_EQ(encoded, 11);
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, CountContents,
+                         ::testing::Values(Route::DiskWalk, Route::FileSystemProtocol),
+                         [](const ::testing::TestParamInfo<Route> &route) {
+                             return route.param == Route::DiskWalk ? "DiskWalk"
+                                                                   : "FileSystemProtocol";
+                         });
