@@ -1,6 +1,5 @@
 #include "platform/resource_values.h"
 
-#include "platform/file_manager.h"
 #include "platform/finder_info.h"
 #include "platform/mime_type.h"
 #include "platform/own_extended_attribute.h"
@@ -141,8 +140,6 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
 
     if (status.stx_mask & STATX_BTIME)
         values.creationDate = dateOf(status.stx_btime);
-    if (status.stx_mask & STATX_CTIME)
-        values.attributeModificationDate = dateOf(status.stx_ctime);
     if (status.stx_mask & STATX_MTIME)
         values.contentModificationDate = dateOf(status.stx_mtime);
     if (status.stx_mask & STATX_ATIME)
@@ -161,7 +158,6 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
         }
     }
 
-    values.volumeName = file_manager::volumeName(path);
     const QString description = mimeTypeOfItem(path, mode).comment();
     if (!description.isEmpty())
         values.localizedTypeDescription = description.toStdString();

@@ -2,7 +2,9 @@
 
 // The URL resource values of one item, taken together from one no-follow status
 // (birth time included) and the item's own extended attributes. A value the platform
-// cannot give is absent. The custom-icon key has no value on any platform and is left out.
+// cannot give is absent. Of the keys no attribute view reads, the custom icon has no
+// value on any platform and the volume name and attribute modification date are not
+// taken: the volume lookup alone would cost a mount-table read per snapshot.
 
 #include <chrono>
 #include <cstdint>
@@ -32,14 +34,11 @@ struct ResourceValues {
     std::optional<std::int64_t> totalFileAllocatedSize;
     /// The data size plus the resource-fork attribute's size.
     std::optional<std::int64_t> totalFileSize;
-    /// The status change time.
-    std::optional<Date> attributeModificationDate;
     std::optional<Date> contentModificationDate;
     std::optional<Date> contentAccessDate;
     std::optional<bool> isSymbolicLink;
     std::optional<bool> isRegularFile;
     std::optional<bool> isDirectory;
-    std::optional<std::string> volumeName;
     /// The shared-mime-info comment of the item's type.
     std::optional<std::string> localizedTypeDescription;
 };
