@@ -12,10 +12,9 @@ namespace platform::hidden_list {
 /// the file keeps it absent when a name is made visible. Otherwise the file is rewritten
 /// through a temporary file in the same folder and a rename, every other line kept byte
 /// for byte (a CR before the LF, names with spaces, duplicates, a last line without its
-/// LF). The file's mode is kept. Throws a POSIX platform::Error: the file cannot be read
-/// (anything but its absence; a list that is a link or no regular file is refused)
-/// or replaced, or `name` cannot be one line (EINVAL: empty,
-/// or holding an LF or a "/").
+/// LF). The file's mode is kept. Throws a POSIX platform::Error when the list cannot be
+/// read (anything but its absence; one that is a link or no regular file is refused) or
+/// replaced, or when `name` cannot be one line (EINVAL: empty, or holding an LF or "/").
 void setListed(const std::string &folder, const std::string &name, bool listed);
 
 } // namespace platform::hidden_list
