@@ -44,9 +44,10 @@ public:
     static constexpr int maximumDepth = 256;
 
     /// Parses a binary or XML property list; nothing when `bytes` is not one, is larger
-    /// than `maximumSize` or nests containers deeper than `maximumDepth`.
+    /// than `maximumSize`, nests containers deeper than `maximumDepth`, or (binary)
+    /// has cyclic references or shared ones that expand past a flat list of that size.
     static std::optional<PropertyList> parse(std::string_view bytes);
-    /// The binary property list whose root is the string `text`.
+    /// The binary property list whose root is the string `text` (up to a NUL in it).
     static std::string binaryOfString(const std::string &text);
 
     PropertyList(PropertyList &&other) noexcept;
