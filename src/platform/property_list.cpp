@@ -206,8 +206,10 @@ std::string PropertyList::binaryOfString(const std::string &text) {
     char *bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(root, &bytes, &length);
-    std::string result(bytes, length);
-    plist_to_bin_free(bytes);
+    // libplist leaves the output empty when it cannot serialise; callers check the result.
+    std::string result = bytes ? std::string(bytes, length) : std::string();
+    if (bytes)
+        plist_to_bin_free(bytes);
     plist_free(root);
     return result;
 }
