@@ -5,6 +5,7 @@
 
 #include "support/property_list_writer.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,29 @@ TEST_F(AttributeViews, MissingPathHasNoView) {
     EXPECT_FALSE(fileSystem().posixAttributes(path));
     EXPECT_FALSE(fileSystem().finderAttributes(path));
     EXPECT_FALSE(fileSystem().allAttributes(path));
+}
+
+TEST_F(AttributeViews, UnreadableFolderHasNoWalkAndHidesItsItems) {
+    auto closed = dir.folder("closed");
+    auto inside = dir.file("closed/inside", std::string(50, 'i'));
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    fs::permissions(closed, fs::perms::owner_all);
+
+    const int result = runUnprivileged([&] {
+        auto folder = fileSystem().basicAttributes(pathAt(closed));
+        if (!folder)
+            return 1;
+        if (folder->totalSize() != FileSize{0, 0})
+            return 2;
+        if (fileSystem().basicAttributes(pathAt(inside)) ||
+            fileSystem().posixAttributes(pathAt(inside)) ||
+            fileSystem().allAttributes(pathAt(inside)))
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "1: no folder view, 2: walked, 3: view of a hidden item";
 }
 
 TEST_F(AttributeViews, CommentIsTheStringRootOfItsPropertyList) {
