@@ -42,8 +42,8 @@ Destination consoleDestination(Severity minimum) {
 
 Destination rotatingFileDestination(const std::filesystem::path &folder, Severity minimum,
                                     int daysKept) {
-    // A day's file is opened lazily by spdlog on the first entry after midnight;
-    // `max_files` removes the files beyond the kept days.
+    // spdlog opens today's file here and the next day's on the first entry after
+    // midnight; `max_files` removes the files beyond the kept days.
     auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>(
         (folder / "quorvel.log").string(), 0, 0, false, static_cast<uint16_t>(daysKept));
     sink->set_pattern(kEntryPattern);

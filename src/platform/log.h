@@ -23,8 +23,8 @@ struct Destination {
 
 /// Standard error, each entry in the system log's shape and with its call site.
 Destination consoleDestination(Severity minimum);
-/// One file per day in `folder`, files older than `daysKept` days removed.
-/// The folder must exist when entries arrive.
+/// One file per day in `folder`, files older than `daysKept` days removed. Opens
+/// today's file at once, making missing folders; throws when it cannot.
 Destination rotatingFileDestination(const std::filesystem::path &folder, Severity minimum,
                                     int daysKept);
 
