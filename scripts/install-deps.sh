@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-base-dev-tools libqt6svg6 libgl-dev
   libspdlog-dev libfmt-dev libplist-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus dbus-x11 adwaita-icon-theme shared-mime-info
+  xvfb xauth x11-utils dbus dbus-x11 adwaita-icon-theme shared-mime-info
 )
 
 missing=()
