@@ -1,5 +1,6 @@
 #include "platform/file_attributes.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/finder_info.h"
 #include "platform/own_extended_attribute.h"
 
@@ -43,15 +44,12 @@ bool isImmutable(const std::string &path, const struct statx &status) {
         return (status.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
     if (!S_ISREG(status.stx_mode) && !S_ISDIR(status.stx_mode))
         return false;
-    const int descriptor =
-        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0)
+    const FileDescriptor item(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (item.get() < 0)
         return false;
     int flags = 0;
-    const bool immutable =
-        ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
-    ::close(descriptor);
-    return immutable;
+    return ::ioctl(item.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/file_manager.h"
 
+#include "platform/file_descriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,9 +24,8 @@ bool isDirectory(const std::string &path) {
 
 void createFile(const std::string &path) {
     // O_EXCL: an existing file keeps its contents.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0)
-        ::close(fd);
+    const FileDescriptor created(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
 }
 
 void createDirectory(const std::string &path) {

@@ -1,5 +1,7 @@
 #include "platform/file_manager.h"
 
+#include "platform/file_descriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,29 +28,11 @@ namespace {
     fail(errno);
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor &operator=(Descriptor other) noexcept {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-Descriptor openFolder(int dirFd, const char *name) {
+FileDescriptor openFolder(int dirFd, const char *name) {
     int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         failWithErrno();
-    return Descriptor(fd);
+    return FileDescriptor(fd);
 }
 
 struct stat statEntry(int dirFd, const char *name) {
@@ -60,15 +44,13 @@ struct stat statEntry(int dirFd, const char *name) {
 
 std::vector<std::string> namesIn(int folderFd) {
     // fdopendir takes the descriptor over; hand it a duplicate.
-    int fd = ::dup(folderFd);
-    if (fd < 0)
+    FileDescriptor duplicate(::dup(folderFd));
+    if (duplicate.get() < 0)
         failWithErrno();
-    DIR *directory = ::fdopendir(fd);
-    if (!directory) {
-        int error = errno;
-        ::close(fd);
-        fail(error);
-    }
+    DIR *directory = ::fdopendir(duplicate.get());
+    if (!directory)
+        failWithErrno();
+    duplicate.release();
     ::rewinddir(directory);
     std::vector<std::string> names;
     for (;;) {
@@ -184,10 +166,11 @@ void copyEntry(int srcDir, const char *srcName, int dstDir, const char *dstName,
                const struct stat &source) {
     switch (source.st_mode & S_IFMT) {
     case S_IFREG: {
-        Descriptor in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+        FileDescriptor in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
         if (in.get() < 0)
             failWithErrno();
-        Descriptor out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        FileDescriptor out(
+            ::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (out.get() < 0)
             failWithErrno();
         copyData(in.get(), out.get());
@@ -196,10 +179,10 @@ void copyEntry(int srcDir, const char *srcName, int dstDir, const char *dstName,
         return;
     }
     case S_IFDIR: {
-        Descriptor in = openFolder(srcDir, srcName);
+        FileDescriptor in = openFolder(srcDir, srcName);
         if (::mkdirat(dstDir, dstName, 0700) != 0)
             failWithErrno();
-        Descriptor out = openFolder(dstDir, dstName);
+        FileDescriptor out = openFolder(dstDir, dstName);
         for (const std::string &name : namesIn(in.get()))
             copyEntry(in.get(), name.c_str(), out.get(), name.c_str(),
                       statEntry(in.get(), name.c_str()));
@@ -247,7 +230,7 @@ void removeTree(int dirFd, const char *name, bool takeRights) {
     if (takeRights && ::fchmodat(dirFd, name, 0700, 0) != 0)
         failWithErrno();
     {
-        Descriptor folder = openFolder(dirFd, name);
+        FileDescriptor folder = openFolder(dirFd, name);
         for (const std::string &child : namesIn(folder.get()))
             removeTree(folder.get(), child.c_str(), takeRights);
     }
@@ -303,7 +286,7 @@ SplitPath split(std::string path) {
 // Whether the folder open as `folderFd` is the item `item` or lies somewhere inside it.
 // The walk up uses O_PATH, which needs no read right on the folders above.
 bool isWithin(int folderFd, const struct stat &item) {
-    Descriptor current(::openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor current(::openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (current.get() < 0)
         failWithErrno();
     struct stat here;
@@ -312,7 +295,7 @@ bool isWithin(int folderFd, const struct stat &item) {
     for (;;) {
         if (here.st_dev == item.st_dev && here.st_ino == item.st_ino)
             return true;
-        Descriptor parent(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        FileDescriptor parent(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat above;
         if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0)
             failWithErrno();
@@ -353,14 +336,14 @@ void copy(const std::string &from, const std::string &to) {
     SplitPath target = split(to);
     if (target.name.empty() || target.name == "." || target.name == "..")
         fail(EINVAL);
-    Descriptor destination = openFolder(AT_FDCWD, target.folder.c_str());
+    FileDescriptor destination = openFolder(AT_FDCWD, target.folder.c_str());
     // A folder copied into itself would copy its own copy without end.
     if (S_ISDIR(source.st_mode) && isWithin(destination.get(), source))
         fail(EINVAL);
 
     std::string staging = makeStagingFolder(destination.get());
     try {
-        Descriptor stage = openFolder(destination.get(), staging.c_str());
+        FileDescriptor stage = openFolder(destination.get(), staging.c_str());
         copyEntry(AT_FDCWD, from.c_str(), stage.get(), target.name.c_str(), source);
         // The data must be on disk before the name appears, or a crash could leave an
         // empty file under the destination name.
@@ -392,7 +375,7 @@ void move(const std::string &from, const std::string &to) {
     if (::faccessat(AT_FDCWD, source.folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         failWithErrno();
     copy(from, to);
-    Descriptor folder = openFolder(AT_FDCWD, source.folder.c_str());
+    FileDescriptor folder = openFolder(AT_FDCWD, source.folder.c_str());
     removeTree(folder.get(), source.name.c_str(), false);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/folder_count.h"
 
 #include "platform/error.h"
+#include "platform/file_descriptor.h"
 #include "platform/log.h"
 
 #include <dirent.h>
@@ -21,11 +22,12 @@ using Identity = std::pair<dev_t, ino_t>;
 
 // Silent for an item that is no folder (any more), logged otherwise, as the listing.
 DIR *openFolder(const std::string &path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        if (DIR *folder = ::fdopendir(fd))
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) {
+        if (DIR *folder = ::fdopendir(fd.get())) {
+            fd.release();
             return folder;
-        ::close(fd);
+        }
     }
     const int error = errno;
     struct stat status {};

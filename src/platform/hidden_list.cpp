@@ -1,6 +1,7 @@
 #include "platform/hidden_list.h"
 
 #include "platform/error.h"
+#include "platform/file_descriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,24 +19,6 @@ namespace platform::hidden_list {
 namespace {
 
 constexpr const char *listName = ".hidden";
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return m_fd; }
-    /// Closes now so that a failing close (a late write error) can be reported.
-    int close() { return ::close(std::exchange(m_fd, -1)); }
-
-private:
-    int m_fd;
-};
 
 struct ExistingList {
     std::string contents;
@@ -133,13 +116,13 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 // A new name beside the list, made with O_EXCL so no other file is ever truncated.
-std::pair<std::string, int> createTemporary(const std::string &folder, mode_t mode) {
+std::pair<std::string, FileDescriptor> createTemporary(const std::string &folder, mode_t mode) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = folder + "/" + listName + "." + std::to_string(random());
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0)
-            return {name, fd};
+        FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (fd.get() >= 0)
+            return {name, std::move(fd)};
         if (errno != EEXIST)
             throw Error::posix(errno);
     }
@@ -149,8 +132,7 @@ std::pair<std::string, int> createTemporary(const std::string &folder, mode_t mo
 void replaceList(const std::string &folder, const std::string &contents,
                  const std::optional<ExistingList> &old) {
     // A new list gets 0666 less the umask, as any new file would.
-    auto [temporary, rawFd] = createTemporary(folder, 0666);
-    FileDescriptor fd(rawFd);
+    auto [temporary, fd] = createTemporary(folder, 0666);
     try {
         if (old) {
             // Best effort: only root can hand a file to another owner.

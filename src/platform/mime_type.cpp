@@ -1,5 +1,7 @@
 #include "platform/mime_type.h"
 
+#include "platform/file_descriptor.h"
+
 #include <QFile>
 #include <QMimeDatabase>
 
@@ -41,22 +43,21 @@ const char *specialKindName(mode_t mode) {
 std::optional<QByteArray> firstBytes(const std::string &path) {
     if (path.find('\0') != std::string::npos)
         return std::nullopt;
-    const int descriptor =
-        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0)
+    const FileDescriptor file(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0)
         return std::nullopt;
     QByteArray bytes(sniffedBytes, '\0');
     qsizetype filled = 0;
     while (filled < bytes.size()) {
         const ssize_t count =
-            ::read(descriptor, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+            ::read(file.get(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             break;
         filled += count;
     }
-    ::close(descriptor);
     bytes.truncate(filled);
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include "platform/resource_values.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/finder_info.h"
 #include "platform/mime_type.h"
 #include "platform/own_extended_attribute.h"
@@ -65,18 +66,18 @@ bool hasBundleExtension(std::string_view name) {
 // Lines of the parent's ".hidden" are compared byte for byte; only LF ends a line.
 bool isListedAsHidden(std::string_view path, std::string_view name) {
     const std::string listPath = parentFolder(path) + "/.hidden";
-    const int descriptor =
-        ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0)
+    const FileDescriptor list(
+        ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (list.get() < 0)
         return false;
     std::string contents;
     struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (::fstat(list.get(), &status) == 0 && S_ISREG(status.st_mode)) {
         contents.resize(std::min<size_t>(static_cast<size_t>(status.st_size), hiddenFileLimit));
         size_t filled = 0;
         while (filled < contents.size()) {
             const ssize_t count =
-                ::read(descriptor, contents.data() + filled, contents.size() - filled);
+                ::read(list.get(), contents.data() + filled, contents.size() - filled);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0)
@@ -85,7 +86,6 @@ bool isListedAsHidden(std::string_view path, std::string_view name) {
         }
         contents.resize(filled);
     }
-    ::close(descriptor);
     std::string_view rest = contents;
     while (!rest.empty()) {
         const size_t newline = rest.find('\n');

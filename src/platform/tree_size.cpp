@@ -1,5 +1,6 @@
 #include "platform/tree_size.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/resource_values.h"
 
 #include <dirent.h>
@@ -37,14 +38,9 @@ const std::string forkDiskName = std::string("user.") + resourceForkAttribute;
 
 /// An open folder; closed when the last task that needs it is gone.
 struct Directory {
-    int descriptor;
+    FileDescriptor descriptor;
     /// Only the fork probe of kernels without getxattrat uses it.
     std::string path;
-
-    Directory(int fd, std::string folderPath) : descriptor(fd), path(std::move(folderPath)) {}
-    ~Directory() { ::close(descriptor); }
-    Directory(const Directory &) = delete;
-    Directory &operator=(const Directory &) = delete;
 };
 
 /// Either raw getdents64 records of `directory`, or one subfolder of it to open.
@@ -73,8 +69,8 @@ int64_t forkSize(const Directory &directory, const char *name, std::string &scra
 #ifdef SYS_getxattrat
     if (getxattratState.load(std::memory_order_relaxed) != AtCallState::Missing) {
         XattrArgs args{0, 0, 0};
-        const long size = ::syscall(SYS_getxattrat, directory.descriptor, name, AT_SYMLINK_NOFOLLOW,
-                                    forkDiskName.c_str(), &args, sizeof args);
+        const long size = ::syscall(SYS_getxattrat, directory.descriptor.get(), name,
+                                    AT_SYMLINK_NOFOLLOW, forkDiskName.c_str(), &args, sizeof args);
         if (size >= 0 || (errno != ENOSYS && errno != EPERM)) {
             getxattratState.store(AtCallState::Available, std::memory_order_relaxed);
             return size > 0 ? size : 0;
@@ -106,14 +102,16 @@ public:
     /// Opens `name` below `parent` and reads all its records; empty when it cannot.
     static std::shared_ptr<Directory> open(int parent, const char *name, std::string path,
                                            std::vector<std::vector<char>> &batches) {
-        const int descriptor =
-            ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-        if (descriptor < 0)
+        FileDescriptor descriptor(
+            ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+        if (descriptor.get() < 0)
             return nullptr;
-        auto directory = std::make_shared<Directory>(descriptor, std::move(path));
+        auto directory =
+            std::make_shared<Directory>(Directory{std::move(descriptor), std::move(path)});
         for (;;) {
             std::vector<char> records(batchBytes);
-            const ssize_t count = ::getdents64(descriptor, records.data(), records.size());
+            const ssize_t count =
+                ::getdents64(directory->descriptor.get(), records.data(), records.size());
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0)
@@ -181,7 +179,7 @@ private:
 
     void openSubfolder(Task &task, std::vector<Task> &produced) {
         std::vector<std::vector<char>> batches;
-        auto directory = open(task.directory->descriptor, task.subfolder.c_str(),
+        auto directory = open(task.directory->descriptor.get(), task.subfolder.c_str(),
                               task.directory->path + "/" + task.subfolder, batches);
         task.directory.reset();
         for (auto &records : batches)
@@ -204,7 +202,7 @@ private:
                 continue;
             }
             struct stat status {};
-            if (::fstatat(directory.descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            if (::fstatat(directory.descriptor.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             if (S_ISDIR(status.st_mode)) {
                 produced.push_back(Task{task.directory, {}, name});

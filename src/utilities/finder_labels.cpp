@@ -1,5 +1,6 @@
 #include "utilities/finder_labels.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/log.h"
 #include "platform/property_list.h"
 #include "platform/user_folders.h"
@@ -22,19 +23,20 @@ constexpr const char *tagsKeyPath = "values.FinderTagDict.value.FinderTags";
 /// The whole regular file at `path`, nothing when it is missing, unreadable, not a
 /// regular file (a pipe would block) or larger than a property list may be.
 std::optional<std::string> readSmallFile(const std::filesystem::path &path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0)
+    const platform::FileDescriptor file(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0)
         return std::nullopt;
     std::optional<std::string> result;
     struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
         static_cast<uint64_t>(status.st_size) <= platform::PropertyList::maximumSize) {
         // Read one byte past the cap so a file that grew meanwhile is still refused.
         std::string contents(platform::PropertyList::maximumSize + 1, '\0');
         size_t filled = 0;
         for (;;) {
             const ssize_t count =
-                ::read(descriptor, contents.data() + filled, contents.size() - filled);
+                ::read(file.get(), contents.data() + filled, contents.size() - filled);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0)
@@ -48,7 +50,6 @@ std::optional<std::string> readSmallFile(const std::filesystem::path &path) {
             result = std::move(contents);
         }
     }
-    ::close(descriptor);
     return result;
 }
 
