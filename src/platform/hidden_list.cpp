@@ -2,12 +2,14 @@
 
 #include "platform/error.h"
 #include "platform/file_descriptor.h"
+#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -38,22 +40,10 @@ std::optional<ExistingList> readList(const std::string &file) {
         throw Error::posix(errno);
     }
     ExistingList list{};
-    if (::fstat(fd.get(), &list.status) < 0)
-        throw Error::posix(errno);
-    if (!S_ISREG(list.status.st_mode))
-        throw Error::posix(EINVAL);
-    char buffer[8192];
-    for (;;) {
-        ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throw Error::posix(errno);
-        }
-        if (count == 0)
-            break;
-        list.contents.append(buffer, static_cast<size_t>(count));
-    }
+    if (const int error = regularFileStatus(fd.get(), list.status))
+        throw Error::posix(error);
+    if (const int error = readUpTo(fd.get(), std::numeric_limits<size_t>::max(), list.contents))
+        throw Error::posix(error);
     return list;
 }
 

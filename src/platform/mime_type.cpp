@@ -1,22 +1,21 @@
 #include "platform/mime_type.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QMimeDatabase>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 
 namespace platform {
 namespace {
 
 // Enough for the magic rules of the common types.
-constexpr qsizetype sniffedBytes = 16 * 1024;
+constexpr size_t sniffedBytes = 16 * 1024;
 
 QString baseName(const std::string &path) {
     const size_t end = path.find_last_not_of('/');
@@ -47,19 +46,9 @@ std::optional<QByteArray> firstBytes(const std::string &path) {
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0)
         return std::nullopt;
-    QByteArray bytes(sniffedBytes, '\0');
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t count =
-            ::read(file.get(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        filled += count;
-    }
-    bytes.truncate(filled);
-    return bytes;
+    std::string bytes;
+    readUpTo(file.get(), sniffedBytes, bytes);
+    return QByteArray::fromStdString(bytes);
 }
 
 } // namespace

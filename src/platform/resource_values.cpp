@@ -4,16 +4,15 @@
 #include "platform/finder_info.h"
 #include "platform/mime_type.h"
 #include "platform/own_extended_attribute.h"
+#include "platform/regular_file.h"
 #include "platform/tag_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <string_view>
 
 namespace platform {
@@ -72,20 +71,10 @@ bool isListedAsHidden(std::string_view path, std::string_view name) {
         return false;
     std::string contents;
     struct stat status {};
-    if (::fstat(list.get(), &status) == 0 && S_ISREG(status.st_mode)) {
-        contents.resize(std::min<size_t>(static_cast<size_t>(status.st_size), hiddenFileLimit));
-        size_t filled = 0;
-        while (filled < contents.size()) {
-            const ssize_t count =
-                ::read(list.get(), contents.data() + filled, contents.size() - filled);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            filled += static_cast<size_t>(count);
-        }
-        contents.resize(filled);
-    }
+    // A read that fails part way leaves the names before it.
+    if (regularFileStatus(list.get(), status) == 0)
+        readUpTo(list.get(), std::min<size_t>(static_cast<size_t>(status.st_size), hiddenFileLimit),
+                 contents);
     std::string_view rest = contents;
     while (!rest.empty()) {
         const size_t newline = rest.find('\n');

@@ -3,16 +3,15 @@
 #include "platform/file_descriptor.h"
 #include "platform/log.h"
 #include "platform/property_list.h"
+#include "platform/regular_file.h"
 #include "platform/user_folders.h"
 
 #include <fmt/ranges.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -27,30 +26,17 @@ std::optional<std::string> readSmallFile(const std::filesystem::path &path) {
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0)
         return std::nullopt;
-    std::optional<std::string> result;
     struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<uint64_t>(status.st_size) <= platform::PropertyList::maximumSize) {
-        // Read one byte past the cap so a file that grew meanwhile is still refused.
-        std::string contents(platform::PropertyList::maximumSize + 1, '\0');
-        size_t filled = 0;
-        for (;;) {
-            const ssize_t count =
-                ::read(file.get(), contents.data() + filled, contents.size() - filled);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            filled += static_cast<size_t>(count);
-            if (filled == contents.size())
-                break;
-        }
-        if (filled <= platform::PropertyList::maximumSize) {
-            contents.resize(filled);
-            result = std::move(contents);
-        }
-    }
-    return result;
+    if (platform::regularFileStatus(file.get(), status) != 0 ||
+        static_cast<uint64_t>(status.st_size) > platform::PropertyList::maximumSize)
+        return std::nullopt;
+    // Read one byte past the cap so a file that grew meanwhile is still refused; a read
+    // that fails part way leaves what came before it.
+    std::string contents;
+    platform::readUpTo(file.get(), platform::PropertyList::maximumSize + 1, contents);
+    if (contents.size() > platform::PropertyList::maximumSize)
+        return std::nullopt;
+    return contents;
 }
 
 std::optional<Color> labelColor(std::optional<int64_t> label) {
