@@ -8,19 +8,54 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace platform::hidden_list {
 
 namespace {
 
 constexpr const char *listName = ".hidden";
+// The names a list holds beyond this are not read for display.
+constexpr size_t displayedListLimit = 1 << 20;
+
+std::string listPath(const std::string &folder) {
+    return folder + "/" + listName;
+}
+
+// Neither a link is followed nor a pipe in the list's place waited on.
+FileDescriptor openList(const std::string &file) {
+    return FileDescriptor(
+        ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+}
+
+struct Line {
+    std::string_view text;
+    bool endsWithLf;
+};
+
+// Takes the first line, with its LF when it has one, off `rest`, which is not empty.
+Line takeLine(std::string_view &rest) {
+    const size_t end = rest.find('\n');
+    if (end == std::string_view::npos)
+        return {std::exchange(rest, {}), false};
+    const Line line{rest.substr(0, end), true};
+    rest.remove_prefix(end + 1);
+    return line;
+}
+
+bool lists(std::string_view contents, std::string_view name) {
+    for (std::string_view rest = contents; !rest.empty();) {
+        if (takeLine(rest).text == name)
+            return true;
+    }
+    return false;
+}
 
 struct ExistingList {
     std::string contents;
@@ -30,10 +65,9 @@ struct ExistingList {
 // Absent when the folder has no list; any other failure throws, since writing a fresh
 // list over one that could not be read would lose its names.
 std::optional<ExistingList> readList(const std::string &file) {
-    // A list that is a link or no regular file is not read as one (the reader skips it
+    // A list that is a link or no regular file is not read as one (isListed skips it
     // too), so it is not replaced either.
-    FileDescriptor fd(
-        ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor fd = openList(file);
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -47,33 +81,10 @@ std::optional<ExistingList> readList(const std::string &file) {
     return list;
 }
 
-struct Line {
-    std::string_view text;
-    bool endsWithLf;
-};
-
-std::vector<Line> splitLines(std::string_view contents) {
-    std::vector<Line> lines;
-    while (!contents.empty()) {
-        size_t end = contents.find('\n');
-        if (end == std::string_view::npos) {
-            lines.push_back({contents, false});
-            break;
-        }
-        lines.push_back({contents.substr(0, end), true});
-        contents.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
 // The new contents, or nothing when the list already says what is asked.
 std::optional<std::string> edited(const std::string &contents, const std::string &name,
                                   bool listed) {
-    std::vector<Line> lines = splitLines(contents);
-    bool present = false;
-    for (const Line &line : lines)
-        present = present || line.text == name;
-    if (present == listed)
+    if (lists(contents, name) == listed)
         return std::nullopt;
     if (listed) {
         std::string result = contents;
@@ -83,7 +94,8 @@ std::optional<std::string> edited(const std::string &contents, const std::string
     }
     std::string result;
     result.reserve(contents.size());
-    for (const Line &line : lines) {
+    for (std::string_view rest = contents; !rest.empty();) {
+        const Line line = takeLine(rest);
         if (line.text == name)
             continue;
         result += line.text;
@@ -109,7 +121,7 @@ void writeAll(int fd, std::string_view bytes) {
 std::pair<std::string, FileDescriptor> createTemporary(const std::string &folder, mode_t mode) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = folder + "/" + listName + "." + std::to_string(random());
+        std::string name = listPath(folder) + "." + std::to_string(random());
         FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.get() >= 0)
             return {name, std::move(fd)};
@@ -133,8 +145,7 @@ void replaceList(const std::string &folder, const std::string &contents,
         writeAll(fd.get(), contents);
         if (::fsync(fd.get()) < 0 || fd.close() < 0)
             throw Error::posix(errno);
-        std::string target = folder + "/" + listName;
-        if (::rename(temporary.c_str(), target.c_str()) < 0)
+        if (::rename(temporary.c_str(), listPath(folder).c_str()) < 0)
             throw Error::posix(errno);
     } catch (...) {
         ::unlink(temporary.c_str());
@@ -144,13 +155,27 @@ void replaceList(const std::string &folder, const std::string &contents,
 
 } // namespace
 
+bool isListed(const std::string &folder, std::string_view name) {
+    const FileDescriptor fd = openList(listPath(folder));
+    if (fd.get() < 0)
+        return false;
+    std::string contents;
+    struct stat status {};
+    // A read that fails part way leaves the names before it.
+    if (regularFileStatus(fd.get(), status) == 0)
+        readUpTo(fd.get(),
+                 std::min<size_t>(static_cast<size_t>(status.st_size), displayedListLimit),
+                 contents);
+    return lists(contents, name);
+}
+
 void setListed(const std::string &folder, const std::string &name, bool listed) {
     if (name.empty() || name.find_first_of("\n/") != std::string::npos) {
         if (!listed)
             return;
         throw Error::posix(EINVAL);
     }
-    std::optional<ExistingList> old = readList(folder + "/" + listName);
+    std::optional<ExistingList> old = readList(listPath(folder));
     std::optional<std::string> contents = edited(old ? old->contents : std::string(), name, listed);
     if (contents)
         replaceList(folder, *contents, old);

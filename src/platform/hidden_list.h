@@ -4,8 +4,14 @@
 // ends, names matched byte for byte (GIO-based file managers and Dolphin honour it).
 
 #include <string>
+#include <string_view>
 
 namespace platform::hidden_list {
+
+/// Whether `folder`'s `.hidden` file has a line equal to `name`, for display: only the
+/// first MiB is read, and a list that is missing, unreadable, a link or no regular file
+/// lists nothing.
+bool isListed(const std::string &folder, std::string_view name);
 
 /// Adds `name` to, or removes every line equal to it from, `folder`'s `.hidden` file.
 /// Nothing is written when the list already says what is asked, so a folder without

@@ -1,10 +1,9 @@
 #include "platform/resource_values.h"
 
-#include "platform/file_descriptor.h"
 #include "platform/finder_info.h"
+#include "platform/hidden_list.h"
 #include "platform/mime_type.h"
 #include "platform/own_extended_attribute.h"
-#include "platform/regular_file.h"
 #include "platform/tag_names.h"
 
 #include <fcntl.h>
@@ -23,9 +22,6 @@ constexpr std::array<std::string_view, 17> bundleExtensions{
     "app",        "appex", "bundle",  "component", "framework", "kext",
     "mdimporter", "mpkg",  "pkg",     "plugin",    "prefpane",  "qlgenerator",
     "rtfd",       "saver", "service", "wdgt",      "xpc"};
-
-// The listed names of a ".hidden" file beyond this are not read.
-constexpr size_t hiddenFileLimit = 1 << 20;
 
 bool hasNul(const std::string &text) {
     return text.find('\0') != std::string::npos;
@@ -60,31 +56,6 @@ bool hasBundleExtension(std::string_view name) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return std::find(bundleExtensions.begin(), bundleExtensions.end(), extension) !=
            bundleExtensions.end();
-}
-
-// Lines of the parent's ".hidden" are compared byte for byte; only LF ends a line.
-bool isListedAsHidden(std::string_view path, std::string_view name) {
-    const std::string listPath = parentFolder(path) + "/.hidden";
-    const FileDescriptor list(
-        ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    if (list.get() < 0)
-        return false;
-    std::string contents;
-    struct stat status {};
-    // A read that fails part way leaves the names before it.
-    if (regularFileStatus(list.get(), status) == 0)
-        readUpTo(list.get(), std::min<size_t>(static_cast<size_t>(status.st_size), hiddenFileLimit),
-                 contents);
-    std::string_view rest = contents;
-    while (!rest.empty()) {
-        const size_t newline = rest.find('\n');
-        if (rest.substr(0, newline) == name)
-            return true;
-        if (newline == std::string_view::npos)
-            break;
-        rest.remove_prefix(newline + 1);
-    }
-    return false;
 }
 
 ResourceValues::Date dateOf(const struct statx_timestamp &stamp) {
@@ -122,7 +93,8 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
     values.isDirectory = S_ISDIR(mode);
     values.isSymbolicLink = S_ISLNK(mode);
     values.isRegularFile = S_ISREG(mode);
-    values.isHidden = name.starts_with('.') || (!name.empty() && isListedAsHidden(path, name));
+    values.isHidden =
+        name.starts_with('.') || (!name.empty() && hidden_list::isListed(parentFolder(path), name));
     values.isPackage = S_ISDIR(mode) && hasBundleExtension(name);
     values.isAliasFile = finderInfo && finder_info::hasFlag(*finderInfo, finder_info::isAliasFlag);
     values.tagNames = tagNamesOf(path);
