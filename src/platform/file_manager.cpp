@@ -1,6 +1,7 @@
 #include "platform/file_manager.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/folder_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace platform::file_manager {
 
@@ -52,20 +52,7 @@ std::vector<std::string> contentsOfDirectory(const std::string &path) {
     DIR *directory = ::opendir(path.c_str());
     if (!directory)
         throw Error::posix(errno);
-    std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(directory);
-        if (!entry)
-            break;
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    int error = errno;
-    ::closedir(directory);
-    if (error != 0)
-        throw Error::posix(error);
-    return names;
+    return readNamesAndClose(directory);
 }
 
 } // namespace platform::file_manager

@@ -1,6 +1,7 @@
 #include "platform/file_manager.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/folder_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -52,20 +53,7 @@ std::vector<std::string> namesIn(int folderFd) {
         failWithErrno();
     duplicate.release();
     ::rewinddir(directory);
-    std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(directory);
-        if (!entry)
-            break;
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    int error = errno;
-    ::closedir(directory);
-    if (error != 0)
-        fail(error);
-    return names;
+    return readNamesAndClose(directory);
 }
 
 void copyData(int in, int out) {

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/file_descriptor.h"
+#include "platform/folder_names.h"
 #include "platform/log.h"
 
 #include <dirent.h>
@@ -35,10 +36,6 @@ DIR *openFolder(const std::string &path) {
         QLOG_ERROR("failed to get directory contents. error={}",
                    Error::posix(error).localizedDescription());
     return nullptr;
-}
-
-bool isDotOrDotDot(const char *name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/tree_size.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/folder_names.h"
 #include "platform/resource_values.h"
 
 #include <dirent.h>
@@ -81,10 +82,6 @@ int64_t forkSize(const Directory &directory, const char *name, std::string &scra
     }
 #endif
     return forkSizeByPath(directory, name, scratch);
-}
-
-bool isDotOrDotDot(const char *name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 class Walk {
