@@ -8,8 +8,7 @@
 #include "utilities/mutable_basic_attributes.h"
 #include "utilities/mutable_posix_file_attributes.h"
 #include "utilities/optional_text.h"
-
-#include <QStringDecoder>
+#include "utilities/utf8_text.h"
 
 #include <cerrno>
 
@@ -48,18 +47,6 @@ std::optional<std::string> shortVersion(const QByteArray &resource) {
     if (resource.size() < lengthOffset + 1 + length)
         return std::nullopt;
     return decodeMacOsRoman(QByteArrayView(resource).sliced(lengthOffset + 1, length));
-}
-
-/// The bytes as text when they are valid UTF-8 throughout.
-std::optional<std::string> utf8Text(const QByteArray &bytes) {
-    // Stateless flags a truncated final sequence; a byte-order mark stays part of the text.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    // The decoder runs when its result becomes a QString.
-    const QString decoded = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return bytes.toStdString();
 }
 
 struct ForkTexts {

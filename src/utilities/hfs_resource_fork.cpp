@@ -1,9 +1,9 @@
 #include "utilities/hfs_resource_fork.h"
 
 #include "utilities/mac_os_roman.h"
+#include "utilities/utf8_text.h"
 
 #include <QByteArrayView>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -61,17 +61,6 @@ std::optional<int16_t> narrow16(int64_t value) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
         return std::nullopt;
     return static_cast<int16_t>(value);
-}
-
-std::optional<std::string> utf8Text(QByteArrayView bytes) {
-    // Stateless flags a truncated final sequence; a leading byte-order mark is kept as
-    // a character so that the code is compared byte for byte.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text.toStdString();
 }
 
 } // namespace
