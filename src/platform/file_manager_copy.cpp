@@ -2,6 +2,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/folder_names.h"
+#include "platform/path_parts.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -256,21 +257,6 @@ void renameNoReplace(int fromDir, const char *fromName, int toDir, const char *t
         failWithErrno();
 }
 
-// The folder part and the last name of a path; trailing separators are ignored.
-struct SplitPath {
-    std::string folder;
-    std::string name;
-};
-
-SplitPath split(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 // Whether the folder open as `folderFd` is the item `item` or lies somewhere inside it.
 // The walk up uses O_PATH, which needs no read right on the folders above.
 bool isWithin(int folderFd, const struct stat &item) {
@@ -321,7 +307,7 @@ void copy(const std::string &from, const std::string &to) {
         fail(EEXIST);
     if (errno != ENOENT)
         failWithErrno();
-    SplitPath target = split(to);
+    PathParts target = splitPath(to);
     if (target.name.empty() || target.name == "." || target.name == "..")
         fail(EINVAL);
     FileDescriptor destination = openFolder(AT_FDCWD, target.folder.c_str());
@@ -359,7 +345,7 @@ void move(const std::string &from, const std::string &to) {
     }
     // Refuse early when the source could not be taken away afterwards, rather than
     // leave two copies behind.
-    SplitPath source = split(from);
+    PathParts source = splitPath(from);
     if (::faccessat(AT_FDCWD, source.folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         failWithErrno();
     copy(from, to);

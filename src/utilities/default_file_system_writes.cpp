@@ -1,6 +1,7 @@
 #include "utilities/default_file_system.h"
 
 #include "platform/hidden_list.h"
+#include "platform/path_parts.h"
 #include "platform/property_list.h"
 #include "utilities/attribute_views.h"
 #include "utilities/extended_attributes.h"
@@ -40,22 +41,6 @@ bool sameMoment(Date a, Date b) {
     return std::chrono::abs(a - b) < std::chrono::microseconds(1);
 }
 
-struct ParentAndName {
-    std::string parent;
-    std::string name;
-};
-
-ParentAndName splitPath(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
-    if (path == "/")
-        return {"/", ""};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 } // namespace
 
 // The dates are written to the item itself, a link included (AT_SYMLINK_NOFOLLOW): the
@@ -75,10 +60,10 @@ void DefaultFileSystem::updateBasicAttributes(const Path &path,
 
     // A dot-name is hidden by its name alone, so it is never added to the list; making
     // it visible only removes a listing of it, and the name still hides it.
-    ParentAndName location = splitPath(file);
+    platform::PathParts location = platform::splitPath(file);
     bool hiddenByName = location.name.starts_with('.');
     if (!(hiddenByName && edited->isInvisible()))
-        platform::hidden_list::setListed(location.parent, location.name, edited->isInvisible());
+        platform::hidden_list::setListed(location.folder, location.name, edited->isInvisible());
 
     // Linux offers no call that sets a birth time, so only the current one passes.
     struct statx status {};
