@@ -353,24 +353,25 @@ void move(const std::string &from, const std::string &to) {
     removeTree(folder.get(), source.name.c_str(), false);
 }
 
-} // namespace
-
-std::optional<Error> copyItem(const std::string &from, const std::string &to) {
+// The error `operation` throws, answered rather than thrown.
+std::optional<Error> errorOf(void (&operation)(const std::string &, const std::string &),
+                             const std::string &from, const std::string &to) {
     try {
-        copy(from, to);
+        operation(from, to);
         return std::nullopt;
     } catch (const Error &error) {
         return error;
     }
 }
 
+} // namespace
+
+std::optional<Error> copyItem(const std::string &from, const std::string &to) {
+    return errorOf(copy, from, to);
+}
+
 std::optional<Error> moveItem(const std::string &from, const std::string &to) {
-    try {
-        move(from, to);
-        return std::nullopt;
-    } catch (const Error &error) {
-        return error;
-    }
+    return errorOf(move, from, to);
 }
 
 } // namespace platform::file_manager
