@@ -4,6 +4,7 @@
 #include "platform/hidden_list.h"
 #include "platform/mime_type.h"
 #include "platform/own_extended_attribute.h"
+#include "platform/statx_date.h"
 #include "platform/tag_names.h"
 
 #include <fcntl.h>
@@ -56,11 +57,6 @@ bool hasBundleExtension(std::string_view name) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return std::find(bundleExtensions.begin(), bundleExtensions.end(), extension) !=
            bundleExtensions.end();
-}
-
-ResourceValues::Date dateOf(const struct statx_timestamp &stamp) {
-    return ResourceValues::Date(std::chrono::duration_cast<ResourceValues::Date::duration>(
-        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
 }
 
 std::vector<std::string> tagNamesOf(const std::string &path) {

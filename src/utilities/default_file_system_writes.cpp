@@ -3,6 +3,7 @@
 #include "platform/hidden_list.h"
 #include "platform/path_parts.h"
 #include "platform/property_list.h"
+#include "platform/statx_date.h"
 #include "utilities/attribute_views.h"
 #include "utilities/extended_attributes.h"
 #include "utilities/mutable_basic_attributes.h"
@@ -28,11 +29,6 @@ timespec timespecOf(Date date) {
         --seconds;
     }
     return timespec{static_cast<time_t>(seconds), static_cast<long>(rest)};
-}
-
-Date dateOf(const statx_timestamp &stamp) {
-    return Date(std::chrono::duration_cast<Date::duration>(
-        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
 }
 
 // Dates carry at least microsecond precision, so a date read back through a coarser
@@ -70,7 +66,7 @@ void DefaultFileSystem::updateBasicAttributes(const Path &path,
     if (::statx(AT_FDCWD, file.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &status) < 0)
         throw platform::Error::posix(errno);
     if (status.stx_mask & STATX_BTIME) {
-        if (!sameMoment(dateOf(status.stx_btime), edited->creationDate()))
+        if (!sameMoment(platform::dateOf(status.stx_btime), edited->creationDate()))
             throw platform::Error::posix(ENOTSUP);
         return;
     }
