@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -29,19 +28,12 @@ constexpr const char *kStartupText = "Application startup complete";
 constexpr const char *kRefusedText =
     "No command should be issued through the elm state machine. type=[ShowListWindow]";
 
-std::string contentsOf(const fs::path &file) {
-    std::ifstream in(file);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
-
 // Everything the files in `folder` hold; empty when there is no such folder.
 std::string contentsOfFiles(const fs::path &folder) {
     std::string text;
     std::error_code error;
     for (const auto &entry : fs::directory_iterator(folder, error))
-        text += contentsOf(entry.path());
+        text += contentsOfFile(entry.path());
     return text;
 }
 
@@ -81,7 +73,7 @@ public:
 
     std::string text() const {
         std::fflush(stderr);
-        return contentsOf(m_file);
+        return contentsOfFile(m_file);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "utilities/file_system.h"
 
 #include "support/log_capture.h"
+#include "support/path_at.h"
 #include "support/property_list_writer.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -18,7 +19,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -31,15 +31,6 @@ using testing::StartsWith;
 using namespace std::chrono_literals;
 
 namespace {
-
-Path pathAt(const fs::path &location) {
-    return makePath(location.string());
-}
-
-std::string contentsOf(const fs::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void setAttribute(const fs::path &file, const std::string &name, const QByteArray &bytes) {
     setExtendedAttribute(pathAt(file).url, bytes, name);
@@ -240,7 +231,7 @@ TEST_F(PathStateTest, ChangeSetWritesEditedDatePermissionsAndCommentOnly) {
     EXPECT_EQ(view->lastAccessedDate(), someMoment);
     EXPECT_EQ(modeOf(file), 0504u); // the owner's execute bit kept
     EXPECT_EQ(view->comments(), "new comment");
-    EXPECT_EQ(contentsOf(file), "contents");
+    EXPECT_EQ(contentsOfFile(file), "contents");
     EXPECT_EQ(extendedAttribute(pathAt(file).url, FinderInfoAttributeName), info);
     EXPECT_FALSE(fs::exists(dir / ".hidden"));
     EXPECT_TRUE(fs::exists(file));
@@ -326,7 +317,7 @@ TEST_F(PathStateTest, StepsRefusedToAnotherUserAreLoggedAndTheLaterOnesStillRun)
     });
 
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(contentsOf(file), "root's");
+    EXPECT_EQ(contentsOfFile(file), "root's");
     EXPECT_EQ(modeOf(file), 0644u);
     EXPECT_EQ(extendedAttribute(pathAt(file).url, FinderCommentPropertyName), std::nullopt);
     EXPECT_FALSE(fs::exists(dir / "renamed.txt"));
@@ -343,7 +334,7 @@ TEST_F(PathStateTest, RenameAnswersTheNewPathInTheSameFolder) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, pathAt(dir / "new name.txt"));
     EXPECT_EQ(result->fileSystem, FileSystems::defaultFileSystem());
-    EXPECT_EQ(contentsOf(dir / "new name.txt"), "kept");
+    EXPECT_EQ(contentsOfFile(dir / "new name.txt"), "kept");
     EXPECT_FALSE(fs::exists(file));
 }
 
@@ -363,8 +354,8 @@ TEST_F(PathStateTest, RefusedRenameIsLoggedAndLosesNothing) {
 
         EXPECT_THAT(capture.texts(Severity::Error),
                     ElementsAre(StartsWith("unable to move file. error=")));
-        EXPECT_EQ(contentsOf(file), "mine");
-        EXPECT_EQ(contentsOf(dir / "taken.txt"), "theirs");
+        EXPECT_EQ(contentsOfFile(file), "mine");
+        EXPECT_EQ(contentsOfFile(dir / "taken.txt"), "theirs");
         EXPECT_FALSE(fs::exists(dir / "folder" / "inside.txt"));
     }
 }

@@ -24,11 +24,6 @@ namespace file_manager = platform::file_manager;
 
 namespace {
 
-std::string readFile(const fs::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string userAttributes(const fs::path &item) {
     std::string names(4096, '\0');
     ssize_t size = llistxattr(item.c_str(), names.data(), names.size());
@@ -57,7 +52,7 @@ std::string describeItem(const fs::path &item) {
                        std::to_string(status.st_mtim.tv_sec) + "." +
                        std::to_string(status.st_mtim.tv_nsec) + " ";
     if (S_ISREG(status.st_mode))
-        text += "file:" + readFile(item);
+        text += "file:" + contentsOfFile(item);
     else if (S_ISLNK(status.st_mode))
         text += "link:" + fs::read_symlink(item).string();
     return text + " " + userAttributes(item);
@@ -314,7 +309,7 @@ TEST(FileManagerMove, AcrossFileSystemsRefusesWhenSourceCannotBeRemoved) {
     fs::permissions(locked, fs::perms(0755));
 
     EXPECT_EQ(result, EACCES);
-    EXPECT_EQ(readFile(locked / "file"), "stays");
+    EXPECT_EQ(contentsOfFile(locked / "file"), "stays");
     EXPECT_TRUE(namesIn(dir / "out").empty());
 }
 
@@ -328,9 +323,9 @@ TEST(FileManagerNames, AwkwardNamesCopyAndMove) {
         fs::path copy = dir / ("copy-" + name);
         fs::path moved = dir / ("moved-" + name);
         EXPECT_EQ(codeOf(file_manager::copyItem(source, copy)), 0);
-        EXPECT_EQ(readFile(copy), name);
+        EXPECT_EQ(contentsOfFile(copy), name);
         EXPECT_EQ(codeOf(file_manager::moveItem(source, moved)), 0);
-        EXPECT_EQ(readFile(moved), name);
+        EXPECT_EQ(contentsOfFile(moved), name);
         EXPECT_FALSE(fs::exists(source));
     }
 }

@@ -57,6 +57,11 @@ ScopedEnv::~ScopedEnv() {
         unsetenv(m_name.c_str());
 }
 
+std::string contentsOfFile(const fs::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 bool supportsUserXattrs(const fs::path &folder) {
     fs::path probe = folder / ".xattr-probe";
     { std::ofstream(probe).put('x'); }

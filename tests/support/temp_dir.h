@@ -39,5 +39,8 @@ private:
     std::string m_oldValue;
 };
 
+/// The bytes of the file at `file`; empty when it cannot be read.
+std::string contentsOfFile(const std::filesystem::path &file);
+
 /// Whether the file system under `folder` keeps user extended attributes.
 bool supportsUserXattrs(const std::filesystem::path &folder);

@@ -3,6 +3,7 @@
 #include "utilities/default_basic_attributes.h"
 #include "utilities/file_system.h"
 
+#include "support/path_at.h"
 #include "support/property_list_writer.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -23,10 +24,6 @@ namespace fs = std::filesystem;
 using fixture::PlistFormat;
 
 namespace {
-
-Path pathAt(const fs::path &location) {
-    return makePath(location.string());
-}
 
 const FileSystem &fileSystem() {
     return *FileSystems::defaultFileSystem();

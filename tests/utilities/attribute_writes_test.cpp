@@ -6,6 +6,7 @@
 #include "utilities/mutable_basic_attributes.h"
 #include "utilities/mutable_posix_file_attributes.h"
 
+#include "support/path_at.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -30,15 +31,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char *commentOnDisk = "user.com.apple.metadata:kMDItemFinderComment";
-
-Path pathAt(const fs::path &location) {
-    return makePath(location.string());
-}
-
-std::string contentsOf(const fs::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void writeBytes(const fs::path &file, const std::string &bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -233,7 +225,7 @@ TEST_F(AttributeWrites, EditedCopyWritesAllFourValues) {
     const struct stat after = lstatOf(file);
     EXPECT_EQ(dateOf(after.st_mtim), Date(2000s));
     EXPECT_EQ(dateOf(after.st_atim), Date(3000s));
-    EXPECT_EQ(contentsOf(dir / ".hidden"), "item\n");
+    EXPECT_EQ(contentsOfFile(dir / ".hidden"), "item\n");
 }
 
 TEST_F(AttributeWrites, DatesKeepNanosecondsAndDatesBefore1970) {
@@ -271,7 +263,7 @@ TEST_F(AttributeWrites, OtherCreationDateFailsAfterTheOtherValuesAreWritten) {
     EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); }), ENOTSUP);
     EXPECT_EQ(dateOf(lstatOf(file).st_mtim), Date(2000s));
     EXPECT_EQ(dateOf(lstatOf(file).st_atim), Date(3000s));
-    EXPECT_EQ(contentsOf(dir / ".hidden"), "item\n");
+    EXPECT_EQ(contentsOfFile(dir / ".hidden"), "item\n");
 }
 
 TEST_F(AttributeWrites, HiddenFlagEditsOnlyItsOwnLine) {
@@ -312,7 +304,7 @@ TEST_F(AttributeWrites, HiddenFlagEditsOnlyItsOwnLine) {
 
         EXPECT_EQ(fs::exists(folder / ".hidden"), c.after.has_value());
         if (c.after) {
-            EXPECT_EQ(contentsOf(folder / ".hidden"), *c.after);
+            EXPECT_EQ(contentsOfFile(folder / ".hidden"), *c.after);
         }
         // The reader of the list agrees; a dot-name stays hidden by its name.
         auto view = fileSystem.basicAttributes(pathAt(target));
@@ -342,7 +334,7 @@ TEST_F(AttributeWrites, HiddenListRewriteKeepsItsModeAndLeavesAnUnchangedListAlo
     const ino_t rewritten = lstatOf(dir / ".hidden").st_ino;
     fileSystem.updateBasicAttributes(pathAt(file), *copy);
     EXPECT_EQ(lstatOf(dir / ".hidden").st_ino, rewritten);
-    EXPECT_EQ(contentsOf(dir / ".hidden"), "a\nitem\n");
+    EXPECT_EQ(contentsOfFile(dir / ".hidden"), "a\nitem\n");
 }
 
 TEST_F(AttributeWrites, HiddenListThatCannotBeReadIsNeverReplaced) {
@@ -362,7 +354,7 @@ TEST_F(AttributeWrites, HiddenListThatCannotBeReadIsNeverReplaced) {
             errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), *copy); }));
     });
     EXPECT_EQ(code, EACCES);
-    EXPECT_EQ(contentsOf(dir / ".hidden"), "secret\n");
+    EXPECT_EQ(contentsOfFile(dir / ".hidden"), "secret\n");
 }
 
 TEST_F(AttributeWrites, HiddenListThatIsALinkIsLeftAlone) {
@@ -374,7 +366,7 @@ TEST_F(AttributeWrites, HiddenListThatIsALinkIsLeftAlone) {
     fs::create_symlink(elsewhere, dir / ".hidden");
     EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), *copy); }), ELOOP);
     EXPECT_TRUE(fs::is_symlink(dir / ".hidden"));
-    EXPECT_EQ(contentsOf(elsewhere), "a\n");
+    EXPECT_EQ(contentsOfFile(elsewhere), "a\n");
 }
 
 TEST_F(AttributeWrites, NameThatCannotBeOneLineIsNotListed) {
@@ -385,7 +377,7 @@ TEST_F(AttributeWrites, NameThatCannotBeOneLineIsNotListed) {
         GTEST_SKIP() << "no birth times under " << dir.path();
     copy->setInvisible(true);
     EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(odd), *copy); }), EINVAL);
-    EXPECT_EQ(contentsOf(dir / ".hidden"), "two\n");
+    EXPECT_EQ(contentsOfFile(dir / ".hidden"), "two\n");
 }
 
 TEST_F(AttributeWrites, UpdatesOfAVanishedFileRaiseTheFirstCallsError) {
@@ -407,7 +399,7 @@ TEST_F(AttributeWrites, UpdatesOfAVanishedFileRaiseTheFirstCallsError) {
     for (const auto &update : updates)
         EXPECT_EQ(errorCodeOf(update), ENOENT);
     EXPECT_FALSE(fs::exists(gone));
-    EXPECT_EQ(contentsOf(dir / ".hidden"), "a");
+    EXPECT_EQ(contentsOfFile(dir / ".hidden"), "a");
 }
 
 TEST_F(AttributeWrites, PosixUpdateReplacesOnlyTheReadAndWriteBits) {

@@ -2,6 +2,7 @@
 #include "utilities/file_system.h"
 
 #include "support/log_capture.h"
+#include "support/path_at.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <set>
 
@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 using platform::log::Severity;
 
 namespace {
-
-Path pathAt(const fs::path &location) {
-    return makePath(location.string());
-}
-
-std::string contentsOfFile(const fs::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::set<std::string> childNames(const std::vector<Path> &children) {
     std::set<std::string> names;

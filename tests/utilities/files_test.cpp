@@ -2,6 +2,7 @@
 
 #include "utilities/file_system.h"
 
+#include "support/path_at.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -18,10 +19,6 @@ using Count = Files::ContentCount;
 using namespace std::chrono_literals;
 
 namespace {
-
-Path pathAt(const fs::path &location) {
-    return makePath(location.string());
-}
 
 // The disk seen through another FileSystem, so that counting takes the protocol route
 // rather than the disk's own walk; its listing hands itself to the children.
