@@ -199,12 +199,12 @@ PathState::PathState(const Path &path, std::shared_ptr<const FullAttributeView> 
       m_isExtensionHidden(m_attrs->isExtensionHidden()), m_isNameLocked(m_attrs->isNameLocked()),
       m_isFileLocked(m_attrs->isLocked()), m_isFileInvisible(m_attrs->isInvisible()),
       m_isStationary(m_attrs->isStationary()), m_isAlias(m_attrs->isAlias()),
-      m_isPackage(m_attrs->isPackage()), m_total(m_attrs->totalSize()), m_data(m_attrs->dataSize()),
-      m_resource(m_attrs->resourceSize()), m_created(m_attrs->creationDate()),
-      m_modified(m_attrs->lastModifiedDate()), m_accessed(m_attrs->lastAccessedDate()),
-      m_lastBackup(m_attrs->lastBackupDate()), m_owner(m_attrs->owner()), m_group(m_attrs->group()),
-      m_access(m_attrs->permissions()), m_creator(m_attrs->creatorCode()),
-      m_type(m_attrs->typeCode()),
+      m_isPackage(m_attrs->isPackage()), m_total(m_attrs->totalSize()),
+      m_data(dataSizeGivenTotal(*m_attrs, m_total)), m_resource(m_attrs->resourceSize()),
+      m_created(m_attrs->creationDate()), m_modified(m_attrs->lastModifiedDate()),
+      m_accessed(m_attrs->lastAccessedDate()), m_lastBackup(m_attrs->lastBackupDate()),
+      m_owner(m_attrs->owner()), m_group(m_attrs->group()), m_access(m_attrs->permissions()),
+      m_creator(m_attrs->creatorCode()), m_type(m_attrs->typeCode()),
       // Linux has no Spotlight: the Finder comment is the one the attribute view reads.
       m_finderComment(m_attrs->comments()), m_attachedComment(std::move(attachedComment)),
       m_version(std::move(version)) {}

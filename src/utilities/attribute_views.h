@@ -43,10 +43,17 @@ public:
     virtual bool isInvisible() const = 0;
     /// Data plus resource fork for a file; a folder's tree walked anew on every call.
     virtual FileSize totalSize() const = 0;
+    /// A regular file's data fork; anything else answers its total size.
     virtual FileSize dataSize() const = 0;
     /// Absent unless a regular file has a resource fork.
     virtual std::optional<FileSize> resourceSize() const = 0;
 };
+
+/// The view's data size when its total is already at hand: only a regular file's differs
+/// from the total, so a folder's tree is not walked a second time for the same sum.
+inline FileSize dataSizeGivenTotal(const BasicAttributeView &view, const FileSize &total) {
+    return view.isRegularFile() ? view.dataSize() : total;
+}
 
 /// Owner, group and the six read and write bits.
 class PosixFileAttributeView : public virtual FileAttributeView {

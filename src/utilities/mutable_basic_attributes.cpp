@@ -1,12 +1,12 @@
 #include "utilities/mutable_basic_attributes.h"
 
-// A disk view walks a folder's tree for each size getter, so each is asked once here.
+// A disk view walks a folder's tree for each size getter, so the tree is walked once here.
 MutableBasicAttributes::MutableBasicAttributes(const BasicAttributeView &view)
     : m_creationDate(view.creationDate()), m_lastModifiedDate(view.lastModifiedDate()),
       m_lastAccessedDate(view.lastAccessedDate()), m_isDirectory(view.isDirectory()),
       m_isSymbolicLink(view.isSymbolicLink()), m_isRegularFile(view.isRegularFile()),
       m_isOther(view.isOther()), m_isInvisible(view.isInvisible()), m_totalSize(view.totalSize()),
-      m_dataSize(view.dataSize()), m_resourceSize(view.resourceSize()) {}
+      m_dataSize(dataSizeGivenTotal(view, m_totalSize)), m_resourceSize(view.resourceSize()) {}
 
 void MutableBasicAttributes::setCreationDate(Date date) {
     m_creationDate = date;

@@ -107,6 +107,30 @@ public:
     std::optional<FileSize> resourceSize() const override { return FileSize{3, 0}; }
 };
 
+// A folder view that counts its size reads: on disk each one walks the folder's tree.
+class CountingFolderView final : public BasicAttributeView {
+public:
+    Date creationDate() const override { return Date(1000s); }
+    Date lastModifiedDate() const override { return Date(2000s); }
+    Date lastAccessedDate() const override { return Date(3000s); }
+    bool isDirectory() const override { return true; }
+    bool isSymbolicLink() const override { return false; }
+    bool isRegularFile() const override { return false; }
+    bool isOther() const override { return false; }
+    bool isInvisible() const override { return false; }
+    FileSize totalSize() const override {
+        ++sizeReads;
+        return {30, 30};
+    }
+    FileSize dataSize() const override {
+        ++sizeReads;
+        return {30, 30};
+    }
+    std::optional<FileSize> resourceSize() const override { return std::nullopt; }
+
+    mutable int sizeReads = 0;
+};
+
 class FixedAppleView final : public AppleAttributeView {
 public:
     std::optional<std::string> comments() const override { return "note"; }
@@ -152,6 +176,14 @@ protected:
 };
 
 } // namespace
+
+TEST(MutableCopies, ReadAFoldersSizeOnceForTotalAndData) {
+    const CountingFolderView folder;
+    const MutableBasicAttributes copy{folder};
+    EXPECT_EQ(folder.sizeReads, 1);
+    EXPECT_EQ(copy.totalSize(), (FileSize{30, 30}));
+    EXPECT_EQ(copy.dataSize(), (FileSize{30, 30}));
+}
 
 TEST(MutableCopies, CopyTheViewAndMarkChangesOnEverySet) {
     MutableBasicAttributes basic{FixedBasicView()};
