@@ -77,6 +77,27 @@ std::optional<int> componentOf(icu::Calendar &calendar, Date date, CalendarCompo
     return std::nullopt;
 }
 
+// Where `components` keeps each calendar component.
+std::optional<int> DateComponents::*slotOf(CalendarComponent component) {
+    switch (component) {
+    case CalendarComponent::Era: return &DateComponents::era;
+    case CalendarComponent::Year: return &DateComponents::year;
+    case CalendarComponent::Month: return &DateComponents::month;
+    case CalendarComponent::Day: return &DateComponents::day;
+    case CalendarComponent::Hour: return &DateComponents::hour;
+    case CalendarComponent::Minute: return &DateComponents::minute;
+    case CalendarComponent::Second: return &DateComponents::second;
+    case CalendarComponent::Nanosecond: return &DateComponents::nanosecond;
+    case CalendarComponent::Weekday: return &DateComponents::weekday;
+    case CalendarComponent::WeekdayOrdinal: return &DateComponents::weekdayOrdinal;
+    case CalendarComponent::Quarter: return &DateComponents::quarter;
+    case CalendarComponent::WeekOfMonth: return &DateComponents::weekOfMonth;
+    case CalendarComponent::WeekOfYear: return &DateComponents::weekOfYear;
+    case CalendarComponent::YearForWeekOfYear: return &DateComponents::yearForWeekOfYear;
+    }
+    return &DateComponents::era;
+}
+
 std::optional<int> component(Date date, CalendarComponent component) {
     auto calendar = calendarAt(date);
     if (!calendar)
@@ -149,20 +170,8 @@ DateComponents components(Date date) {
     auto calendar = calendarAt(date);
     if (!calendar)
         return result;
-    auto value = [&](CalendarComponent which) { return componentOf(*calendar, date, which); };
-    result.nanosecond = value(CalendarComponent::Nanosecond);
-    result.second = value(CalendarComponent::Second);
-    result.minute = value(CalendarComponent::Minute);
-    result.hour = value(CalendarComponent::Hour);
-    result.day = value(CalendarComponent::Day);
-    result.month = value(CalendarComponent::Month);
-    result.year = value(CalendarComponent::Year);
-    result.yearForWeekOfYear = value(CalendarComponent::YearForWeekOfYear);
-    result.weekOfYear = value(CalendarComponent::WeekOfYear);
-    result.weekday = value(CalendarComponent::Weekday);
-    result.quarter = value(CalendarComponent::Quarter);
-    result.weekdayOrdinal = value(CalendarComponent::WeekdayOrdinal);
-    result.weekOfMonth = value(CalendarComponent::WeekOfMonth);
+    for (CalendarComponent which : allComponents)
+        result.*slotOf(which) = componentOf(*calendar, date, which);
     return result;
 }
 
