@@ -1,5 +1,6 @@
 #include "platform/file_manager.h"
 
+#include "platform/attribute_value.h"
 #include "platform/file_descriptor.h"
 #include "platform/folder_names.h"
 #include "platform/path_parts.h"
@@ -86,18 +87,11 @@ void copyData(int in, int out) {
 void copyUserAttributes(int in, int out) {
     std::string names;
     for (;;) {
-        ssize_t size = ::flistxattr(in, nullptr, 0);
-        if (size < 0) {
-            if (errno == ENOTSUP)
-                return;
-            failWithErrno();
-        }
-        names.resize(static_cast<size_t>(size));
-        size = ::flistxattr(in, names.data(), names.size());
-        if (size >= 0) {
-            names.resize(static_cast<size_t>(size));
+        if (probeAndRead([in](char *buffer, size_t size) { return ::flistxattr(in, buffer, size); },
+                         names) >= 0)
             break;
-        }
+        if (errno == ENOTSUP)
+            return;
         if (errno != ERANGE)
             failWithErrno();
     }
@@ -108,11 +102,11 @@ void copyUserAttributes(int in, int out) {
             continue;
         ssize_t size = -1;
         do {
-            ssize_t probe = ::fgetxattr(in, name, nullptr, 0);
-            if (probe >= 0) {
-                value.resize(static_cast<size_t>(probe));
-                size = ::fgetxattr(in, name, value.data(), value.size());
-            }
+            size = probeAndRead(
+                [in, name](char *buffer, size_t room) {
+                    return ::fgetxattr(in, name, buffer, room);
+                },
+                value);
         } while (size < 0 && errno == ERANGE);
         if (size < 0 && errno == ENODATA)
             continue; // removed since the listing

@@ -1,5 +1,7 @@
 #include "platform/own_extended_attribute.h"
 
+#include "platform/attribute_value.h"
+
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -24,16 +26,14 @@ std::optional<QByteArray> ownExtendedAttribute(const std::string &path, const st
     const std::string onDisk = diskName(name);
     // Retried when the value grows between the probe and the read.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t size = ::lgetxattr(path.c_str(), onDisk.c_str(), nullptr, 0);
-        if (size < 0)
-            return std::nullopt;
-        QByteArray value(static_cast<qsizetype>(size), '\0');
-        const ssize_t read = ::lgetxattr(path.c_str(), onDisk.c_str(), value.data(),
-                                         static_cast<size_t>(value.size()));
-        if (read >= 0) {
-            value.truncate(static_cast<qsizetype>(read));
+        QByteArray value;
+        const ssize_t read = probeAndRead(
+            [&](char *buffer, size_t size) {
+                return ::lgetxattr(path.c_str(), onDisk.c_str(), buffer, size);
+            },
+            value);
+        if (read >= 0)
             return value;
-        }
         if (errno != ERANGE)
             return std::nullopt;
     }
