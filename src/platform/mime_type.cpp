@@ -1,6 +1,7 @@
 #include "platform/mime_type.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/path_parts.h"
 #include "platform/regular_file.h"
 
 #include <QFile>
@@ -16,15 +17,6 @@ namespace {
 
 // Enough for the magic rules of the common types.
 constexpr size_t sniffedBytes = 16 * 1024;
-
-QString baseName(const std::string &path) {
-    const size_t end = path.find_last_not_of('/');
-    if (end == std::string::npos)
-        return {};
-    const size_t slash = path.rfind('/', end);
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    return QFile::decodeName(QByteArray::fromStdString(path.substr(start, end + 1 - start)));
-}
 
 const char *specialKindName(mode_t mode) {
     switch (mode & S_IFMT) {
@@ -57,7 +49,7 @@ QMimeType mimeTypeOfItem(const std::string &path, mode_t mode) {
     const QMimeDatabase database;
     if (const char *kind = specialKindName(mode))
         return database.mimeTypeForName(QString::fromLatin1(kind));
-    const QString name = baseName(path);
+    const QString name = QFile::decodeName(QByteArray::fromStdString(splitPath(path).name));
     const QList<QMimeType> byName = database.mimeTypesForFileName(name);
     if (byName.size() == 1)
         return byName.front();

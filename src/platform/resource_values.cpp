@@ -4,6 +4,7 @@
 #include "platform/hidden_list.h"
 #include "platform/mime_type.h"
 #include "platform/own_extended_attribute.h"
+#include "platform/path_parts.h"
 #include "platform/statx_date.h"
 #include "platform/tag_names.h"
 
@@ -26,26 +27,6 @@ constexpr std::array<std::string_view, 17> bundleExtensions{
 
 bool hasNul(const std::string &text) {
     return text.find('\0') != std::string::npos;
-}
-
-std::string_view baseName(std::string_view path) {
-    const size_t end = path.find_last_not_of('/');
-    if (end == std::string_view::npos)
-        return {};
-    path = path.substr(0, end + 1);
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string parentFolder(std::string_view path) {
-    const size_t end = path.find_last_not_of('/');
-    if (end == std::string_view::npos)
-        return "/";
-    const size_t slash = path.rfind('/', end);
-    if (slash == std::string_view::npos)
-        return ".";
-    const size_t parentEnd = path.find_last_not_of('/', slash);
-    return parentEnd == std::string_view::npos ? "/" : std::string(path.substr(0, parentEnd + 1));
 }
 
 bool hasBundleExtension(std::string_view name) {
@@ -83,14 +64,15 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
 
     ResourceValues values;
     const mode_t mode = status.stx_mode;
-    const std::string_view name = baseName(path);
+    const PathParts parts = splitPath(path);
+    const std::string_view name = parts.name;
     const auto finderInfo = ownExtendedAttribute(path, finder_info::attributeName);
 
     values.isDirectory = S_ISDIR(mode);
     values.isSymbolicLink = S_ISLNK(mode);
     values.isRegularFile = S_ISREG(mode);
     values.isHidden =
-        name.starts_with('.') || (!name.empty() && hidden_list::isListed(parentFolder(path), name));
+        name.starts_with('.') || (!name.empty() && hidden_list::isListed(parts.folder, name));
     values.isPackage = S_ISDIR(mode) && hasBundleExtension(name);
     values.isAliasFile = finderInfo && finder_info::hasFlag(*finderInfo, finder_info::isAliasFlag);
     values.tagNames = tagNamesOf(path);
