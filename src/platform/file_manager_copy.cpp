@@ -130,6 +130,19 @@ void copyStatus(int out, const struct stat &source) {
         failWithErrno();
 }
 
+// As copyStatus, by name, for the items that are never opened; a link has no mode of
+// its own to set.
+void copyStatusAt(int dirFd, const char *name, const struct stat &source) {
+    if (::fchownat(dirFd, name, source.st_uid, source.st_gid, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Best effort, as for other items.
+    }
+    if (!S_ISLNK(source.st_mode) && ::fchmodat(dirFd, name, source.st_mode & 07777, 0) != 0)
+        failWithErrno();
+    const timespec times[2] = {source.st_atim, source.st_mtim};
+    if (::utimensat(dirFd, name, times, AT_SYMLINK_NOFOLLOW) != 0)
+        failWithErrno();
+}
+
 std::string readLink(int dirFd, const char *name, const struct stat &status) {
     std::string target(static_cast<size_t>(status.st_size) + 1, '\0');
     for (;;) {
@@ -176,12 +189,7 @@ void copyEntry(int srcDir, const char *srcName, int dstDir, const char *dstName,
     case S_IFLNK: {
         if (::symlinkat(readLink(srcDir, srcName, source).c_str(), dstDir, dstName) != 0)
             failWithErrno();
-        if (::fchownat(dstDir, dstName, source.st_uid, source.st_gid, AT_SYMLINK_NOFOLLOW) != 0) {
-            // Best effort, as for other items.
-        }
-        const timespec times[2] = {source.st_atim, source.st_mtim};
-        if (::utimensat(dstDir, dstName, times, AT_SYMLINK_NOFOLLOW) != 0)
-            failWithErrno();
+        copyStatusAt(dstDir, dstName, source);
         return;
     }
     default: {
@@ -189,14 +197,7 @@ void copyEntry(int srcDir, const char *srcName, int dstDir, const char *dstName,
         // would wait for a writer that may never come.
         if (::mknodat(dstDir, dstName, source.st_mode & (S_IFMT | 0700), source.st_rdev) != 0)
             failWithErrno();
-        if (::fchownat(dstDir, dstName, source.st_uid, source.st_gid, AT_SYMLINK_NOFOLLOW) != 0) {
-            // Best effort, as for other items.
-        }
-        if (::fchmodat(dstDir, dstName, source.st_mode & 07777, 0) != 0)
-            failWithErrno();
-        const timespec times[2] = {source.st_atim, source.st_mtim};
-        if (::utimensat(dstDir, dstName, times, AT_SYMLINK_NOFOLLOW) != 0)
-            failWithErrno();
+        copyStatusAt(dstDir, dstName, source);
         return;
     }
     }
