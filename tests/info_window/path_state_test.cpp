@@ -4,6 +4,7 @@
 #include "utilities/extended_attributes.h"
 #include "utilities/file_system.h"
 
+#include "support/file_times.h"
 #include "support/log_capture.h"
 #include "support/path_at.h"
 #include "support/property_list_writer.h"
@@ -51,17 +52,6 @@ QByteArray finderInfo(const char *type, const char *creator, unsigned char flags
     return info;
 }
 
-void setTimes(const fs::path &file, Date accessed, Date modified) {
-    auto stamp = [](Date date) {
-        const auto ns =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
-        return timespec{static_cast<time_t>(ns / 1'000'000'000),
-                        static_cast<long>(ns % 1'000'000'000)};
-    };
-    const timespec times[2] = {stamp(accessed), stamp(modified)};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
-
 mode_t modeOf(const fs::path &file) {
     struct stat status {};
     EXPECT_EQ(::lstat(file.c_str(), &status), 0);
@@ -98,7 +88,7 @@ TEST_F(PathStateTest, ReflectsEveryValueOfTheFile) {
     const fs::path file = dir.file("notes.txt", "hello");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::owner_exec);
-    setTimes(file, someMoment, someMoment - 1h);
+    setFileTimes(file, someMoment, someMoment - 1h);
     setAttribute(file, FinderInfoAttributeName, finderInfo("TEXT", "ttxt"));
     setAttribute(file, FinderCommentPropertyName, commentAttribute("a comment"));
 
@@ -209,7 +199,7 @@ TEST_F(PathStateTest, VersionEditsNeverChangeTheState) {
 TEST_F(PathStateTest, ChangeSetWritesEditedDatePermissionsAndCommentOnly) {
     const fs::path file = dir.file("file.txt", "contents");
     fs::permissions(file, fs::perms::owner_all | fs::perms::group_read);
-    setTimes(file, someMoment, someMoment);
+    setFileTimes(file, someMoment, someMoment);
     const QByteArray info = finderInfo("TEXT", "ttxt");
     setAttribute(file, FinderInfoAttributeName, info);
     const auto state = stateOf(file);

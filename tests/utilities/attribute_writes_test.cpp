@@ -6,6 +6,7 @@
 #include "utilities/mutable_basic_attributes.h"
 #include "utilities/mutable_posix_file_attributes.h"
 
+#include "support/file_times.h"
 #include "support/path_at.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -53,16 +54,6 @@ std::optional<Date> birthTime(const fs::path &file) {
         !(status.stx_mask & STATX_BTIME))
         return std::nullopt;
     return dateOf(timespec{status.stx_btime.tv_sec, status.stx_btime.tv_nsec});
-}
-
-void setTimes(const fs::path &file, Date accessed, Date modified) {
-    auto spec = [](Date date) {
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch());
-        return timespec{static_cast<time_t>(ns.count() / 1'000'000'000),
-                        static_cast<long>(ns.count() % 1'000'000'000)};
-    };
-    const timespec times[2] = {spec(accessed), spec(modified)};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
 std::optional<std::string> commentBytes(const fs::path &file) {
@@ -156,7 +147,7 @@ class AttributeWrites : public ::testing::Test {
 protected:
     void SetUp() override {
         file = dir.file("item", "data");
-        setTimes(file, Date(1'000'000'000s + 111ns), Date(1'100'000'000s + 222ns));
+        setFileTimes(file, Date(1'000'000'000s + 111ns), Date(1'100'000'000s + 222ns));
     }
 
     // An editable copy whose creation date is the file's birth time, so that the
