@@ -1,5 +1,6 @@
 #include "platform/file_attributes.h"
 
+#include "platform/account_lookup.h"
 #include "platform/file_descriptor.h"
 #include "platform/finder_info.h"
 #include "platform/own_extended_attribute.h"
@@ -12,30 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <vector>
-
 namespace platform {
 namespace {
-
-// Buffers of the reentrant account lookups grow up to this before giving up.
-constexpr size_t accountBufferLimit = 1 << 20;
-
-// `lookup(buffer, size, error)` answers the name inside `buffer`, or null.
-template <typename Lookup> std::optional<std::string> nameWithGrowingBuffer(Lookup lookup) {
-    std::vector<char> buffer(1024);
-    for (;;) {
-        int error = 0;
-        const char *name = lookup(buffer.data(), buffer.size(), error);
-        if (error == ERANGE && buffer.size() < accountBufferLimit) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error != 0 || !name)
-            return std::nullopt;
-        return std::string(name);
-    }
-}
 
 // The statx attribute where the file system reports it; otherwise the flag word of
 // an opened file or folder. Other kinds are never opened: a device could react to it.
@@ -55,7 +34,7 @@ bool isImmutable(const std::string &path, const struct statx &status) {
 } // namespace
 
 std::string userName(std::uint32_t uid) {
-    auto name = nameWithGrowingBuffer([uid](char *buffer, size_t size, int &error) {
+    auto name = textWithGrowingBuffer([uid](char *buffer, size_t size, int &error) {
         struct passwd entry {};
         struct passwd *found = nullptr;
         error = ::getpwuid_r(uid, &entry, buffer, size, &found);
@@ -65,7 +44,7 @@ std::string userName(std::uint32_t uid) {
 }
 
 std::string groupName(std::uint32_t gid) {
-    auto name = nameWithGrowingBuffer([gid](char *buffer, size_t size, int &error) {
+    auto name = textWithGrowingBuffer([gid](char *buffer, size_t size, int &error) {
         struct group entry {};
         struct group *found = nullptr;
         error = ::getgrgid_r(gid, &entry, buffer, size, &found);

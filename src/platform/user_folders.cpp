@@ -1,11 +1,11 @@
 #include "platform/user_folders.h"
 
+#include "platform/account_lookup.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 namespace platform::user_folders {
 namespace {
@@ -18,15 +18,15 @@ std::optional<std::filesystem::path> absoluteFromEnvironment(const char *name) {
 }
 
 std::optional<std::filesystem::path> accountHome() {
-    long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
-    passwd entry{};
-    passwd *found = nullptr;
-    while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
-        buffer.resize(buffer.size() * 2);
-    if (!found || !found->pw_dir || found->pw_dir[0] != '/')
+    const auto home = textWithGrowingBuffer([](char *buffer, size_t size, int &error) {
+        passwd entry{};
+        passwd *found = nullptr;
+        error = getpwuid_r(getuid(), &entry, buffer, size, &found);
+        return found ? found->pw_dir : nullptr;
+    });
+    if (!home || !home->starts_with('/'))
         return std::nullopt;
-    return std::filesystem::path(found->pw_dir);
+    return std::filesystem::path(*home);
 }
 
 } // namespace
