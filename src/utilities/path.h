@@ -21,10 +21,14 @@ struct Path {
     /// The URL's path with percent escapes decoded; what logs print for a path.
     std::string description() const { return url.path(QUrl::FullyDecoded).toStdString(); }
     /// The file-system path bytes of the URL. Percent escapes are decoded to raw bytes,
-    /// so a name that is not valid UTF-8 comes back unchanged; empty for other schemes.
+    /// so a name that is not valid UTF-8 comes back unchanged. Empty for other schemes
+    /// and for a file URL naming another host than this one, which must never reach a
+    /// local file.
     std::string fsPath() const {
-        if (!url.isLocalFile() || !url.host().isEmpty())
-            return url.toLocalFile().toStdString();
+        const QString host = url.host();
+        if (!url.isLocalFile() ||
+            !(host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0))
+            return {};
         return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
             .toStdString();
     }

@@ -67,6 +67,17 @@ TEST(PathTest, DescriptionDecodesPercentEscapes) {
     EXPECT_EQ(fmt::format("{}", path), "/tmp/two words/x%y");
 }
 
+TEST(PathTest, FsPathIsEmptyForOtherHostsAndSchemes) {
+    for (const char *text : {"file://server/etc/passwd", "http://example.org/tmp/x", "tmp/x"}) {
+        Path path{FileSystems::defaultFileSystem(), QUrl(text)};
+        EXPECT_EQ(path.fsPath(), "") << text;
+    }
+    for (const char *text : {"file:///etc/passwd", "file://localhost/etc/passwd"}) {
+        Path path{FileSystems::defaultFileSystem(), QUrl(text)};
+        EXPECT_EQ(path.fsPath(), "/etc/passwd") << text;
+    }
+}
+
 TEST(PathTest, MakePathRoundTripsEveryNameThroughFsPath) {
     const std::string names[] = {"plain",  "two words",  "quo\"te's",   "back\\slash", "new\nline",
                                  "%41%2F", "hash#and?q", "caf\xc3\xa9", "bad\xff\xfe", "/"};
