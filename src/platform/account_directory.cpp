@@ -1,5 +1,6 @@
 #include "platform/account_directory.h"
 
+#include "platform/account_lookup.h"
 #include "platform/error.h"
 
 #include <grp.h>
@@ -16,7 +17,8 @@ std::mutex g_enumerationLock;
 
 // Walks one database from its start. `next` is getpwent_r or getgrent_r: 0 for an
 // entry, ENOENT at the end, ERANGE when the buffer is too small for the next entry
-// (which is then read again), any other value an error.
+// (which is then read again, with a larger buffer up to accountBufferLimit), any
+// other value an error.
 template <typename Entry, typename Next, typename NameOf>
 std::vector<std::string> enumerate(void (*open)(), void (*close)(), Next next, NameOf nameOf) {
     std::lock_guard lock(g_enumerationLock);
@@ -27,7 +29,7 @@ std::vector<std::string> enumerate(void (*open)(), void (*close)(), Next next, N
         Entry entry{};
         Entry *found = nullptr;
         const int result = next(&entry, buffer.data(), buffer.size(), &found);
-        if (result == ERANGE) {
+        if (result == ERANGE && buffer.size() < accountBufferLimit) {
             buffer.resize(buffer.size() * 2);
             continue;
         }
