@@ -35,6 +35,21 @@ running() {
     [ "${stat%% *}" != Z ]
 }
 
+# Polls the command in the remaining arguments until it succeeds, for at most
+# wait_limit seconds; fails with the first text when process $1 ends meanwhile and
+# with the second when time runs out.
+wait_until() {
+    local pid=$1 ended=$2 timed_out=$3
+    shift 3
+    local tries=$((wait_limit * 10))
+    until "$@" 2>/dev/null; do
+        running "$pid" || fail "$ended"
+        [ $tries -gt 0 ] || fail "$timed_out"
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
+
 # Waits up to wait_limit seconds for process $1 to end, then reaps it.
 await_exit() {
     local pid=$1 tries=$((wait_limit * 10))
@@ -76,13 +91,9 @@ chmod 700 "$tmp/runtime"
 # -displayfd lets the server pick a free display itself, so parallel tests never collide.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.out" 2>&1 &
 xvfb_pid=$!
-tries=$((wait_limit * 10))
-until grep -q '^[0-9][0-9]*$' "$tmp/display" 2>/dev/null; do
-    running "$xvfb_pid" || fail "Xvfb ended before reporting its display"
-    [ $tries -gt 0 ] || fail "Xvfb reported no display within ${wait_limit}s"
-    sleep 0.1
-    tries=$((tries - 1))
-done
+wait_until "$xvfb_pid" "Xvfb ended before reporting its display" \
+    "Xvfb reported no display within ${wait_limit}s" \
+    grep -q '^[0-9][0-9]*$' "$tmp/display"
 display=":$(head -n 1 "$tmp/display")"
 export DISPLAY=$display
 echo "Xvfb runs on display $display"
@@ -96,13 +107,9 @@ app_pid=$!
 
 full_logs="$tmp/data/$log_root_name/full"
 error_logs="$tmp/data/$log_root_name/error"
-tries=$((wait_limit * 10))
-until grep -rqF "$startup_line" "$full_logs" 2>/dev/null; do
-    running "$app_pid" || fail "the program ended before logging \"$startup_line\" in $full_logs"
-    [ $tries -gt 0 ] || fail "no \"$startup_line\" in the full log ($full_logs) within ${wait_limit}s"
-    sleep 0.1
-    tries=$((tries - 1))
-done
+wait_until "$app_pid" "the program ended before logging \"$startup_line\" in $full_logs" \
+    "no \"$startup_line\" in the full log ($full_logs) within ${wait_limit}s" \
+    grep -rqF "$startup_line" "$full_logs"
 echo "the full log holds \"$startup_line\""
 
 [ -d "$error_logs" ] || fail "the error log folder $error_logs was not made"
