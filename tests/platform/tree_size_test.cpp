@@ -123,7 +123,8 @@ TEST(TreeSize, UnreadableFoldersArePassedOver) {
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read |
                                     fs::perms::others_exec | fs::perms::group_read |
                                     fs::perms::group_exec);
-    fs::permissions(root / "closed", fs::perms::owner_all);
+    // No rights at all, so the folder is shut to its owner too when the tests run unprivileged.
+    fs::permissions(root / "closed", fs::perms::none);
 
     const int result = runUnprivileged([&] {
         const auto sum = totalFileSizeBelow(root.string());

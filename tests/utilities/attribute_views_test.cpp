@@ -208,7 +208,8 @@ TEST_F(AttributeViews, UnreadableFolderHasNoWalkAndHidesItsItems) {
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
-    fs::permissions(closed, fs::perms::owner_all);
+    // No rights at all, so the folder is shut to its owner too when the tests run unprivileged.
+    fs::permissions(closed, fs::perms::none);
 
     const int result = runUnprivileged([&] {
         auto folder = fileSystem().basicAttributes(pathAt(closed));
