@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -283,6 +284,10 @@ TEST_F(PathStateTest, VanishedFileLogsEveryStepAndRunsThemAll) {
 }
 
 TEST_F(PathStateTest, StepsRefusedToAnotherUserAreLoggedAndTheLaterOnesStillRun) {
+    // An owner may change its own file's times, mode and comment: only root can act as
+    // someone else here.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
