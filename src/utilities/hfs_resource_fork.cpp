@@ -86,7 +86,7 @@ HfsResourceFork::parseMap(const QByteArray &fork) const {
     if (!typeList)
         return std::nullopt;
 
-    ResourceMap result;
+    ResourceMap result{{}, *nameListOffset};
     const auto storedTypeCount = readInt16(*typeList, 0);
     if (!storedTypeCount)
         return std::nullopt;
@@ -101,22 +101,29 @@ HfsResourceFork::parseMap(const QByteArray &fork) const {
         if (!code || !storedCount || !storedOffset)
             return std::nullopt;
         const auto count = narrow16(int64_t{*storedCount} + 1);
-        const auto offset = narrow16(int64_t{*storedOffset} + *typeListOffset);
-        if (!count || !offset)
+        if (!count)
             return std::nullopt;
-        result.types.push_back(ResourceType{utf8Text(*code), *count, *offset});
+        result.types.push_back(
+            ResourceType{utf8Text(*code), *count, int64_t{*typeListOffset} + *storedOffset});
     }
-
-    for (int64_t position = *nameListOffset; position < map->size();) {
-        const auto key = narrow16(position - *nameListOffset);
-        const int64_t length = static_cast<unsigned char>((*map)[position]);
-        const auto text = slice(*map, position + 1, length);
-        if (!key || !text)
-            return std::nullopt;
-        result.names.emplace(*key, decodeMacOsRoman(*text));
-        position += 1 + length;
-    }
+    // The name list is not walked: real forks may end it with padding that reads as a
+    // length running past the map, and each name is found by its own offset anyway.
     return result;
+}
+
+std::optional<std::string> HfsResourceFork::nameAt(const QByteArray &fork,
+                                                   int16_t nameOffset) const {
+    const auto map = slice(fork, m_header->mapOffset, m_header->mapSize);
+    if (!map)
+        return std::nullopt;
+    const int64_t start = m_map->nameListOffset + nameOffset;
+    const auto length = readUnsigned(*map, start, 1);
+    if (!length)
+        return std::nullopt;
+    const auto text = slice(*map, start + 1, *length);
+    if (!text)
+        return std::nullopt;
+    return decodeMacOsRoman(*text);
 }
 
 std::vector<QByteArray> HfsResourceFork::resources(const std::string &type,
@@ -150,13 +157,8 @@ std::vector<QByteArray> HfsResourceFork::resources(const std::string &type,
             nameOffset < 0 ? std::nullopt : std::optional<int16_t>(nameOffset),
             static_cast<int32_t>(bigEndian(entry->sliced(5, 3))),
         };
-        if (name) {
-            if (!resource.nameOffset)
-                continue;
-            const auto named = m_map->names.find(*resource.nameOffset);
-            if (named == m_map->names.end() || named->second != *name)
-                continue;
-        }
+        if (name && (!resource.nameOffset || nameAt(*fork, *resource.nameOffset) != name))
+            continue;
         matches.push_back(resource);
     }
 

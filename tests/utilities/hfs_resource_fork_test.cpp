@@ -216,8 +216,6 @@ TEST(HfsResourceFork, OutOfRangeReadsGiveAnEmptyList) {
          [](writer::Fork &f) { putBigEndian(f.bytes, f.dataBlocks[2], f.bytes.size(), 4); }},
         {"negative data length",
          [](writer::Fork &f) { putBigEndian(f.bytes, f.dataBlocks[2], 0xFFFFFFFF, 4); }},
-        {"name running past the end of the map",
-         [](writer::Fork &f) { putBigEndian(f.bytes, f.names.back(), 0xFF, 1); }},
     };
     ASSERT_THAT(readerOf(twoTypeFork().bytes).resources("vers"), ElementsAre("1.0"));
     for (const Case &test : cases) {
@@ -236,13 +234,78 @@ TEST(HfsResourceFork, OneBadDataBlockEmptiesTheWholeLookup) {
     EXPECT_THAT(reader.resources("vers"), ElementsAre("1.0"));
 }
 
-TEST(HfsResourceFork, NameListBeyondSixteenBitOffsetsDoesNotParse) {
+/// Bytes added after the name list, as padding; the writer puts the map last.
+void appendToMap(writer::Fork &fork, const QByteArray &spare) {
+    const int mapSize = static_cast<int>(fork.bytes.size()) - fork.mapOffset;
+    fork.bytes.append(spare);
+    writer::putBigEndian(fork.bytes, 12, mapSize + static_cast<int>(spare.size()), 4);
+}
+
+TEST(HfsResourceFork, SpareBytesAfterTheLastNameChangeNothing) {
+    // Each reads as a name length running past the map, or as a name no reference uses.
+    for (const QByteArray &spare :
+         {QByteArray("\x01"), QByteArray("\xFF"), QByteArray("\0\0\x07", 3), QByteArray("\x02x")}) {
+        writer::Fork fork = twoTypeFork();
+        appendToMap(fork, spare);
+        HfsResourceFork reader = readerOf(fork.bytes);
+        EXPECT_THAT(reader.resources("vers"), ElementsAre("1.0")) << spare.toHex().constData();
+        EXPECT_THAT(reader.resources("TEXT"), ElementsAre("hello", "world"));
+        EXPECT_THAT(reader.resources("TEXT", "greeting"), ElementsAre("hello"));
+    }
+}
+
+TEST(HfsResourceFork, DamagedNameSpoilsOnlyTheLookupsByThatName) {
+    struct Case {
+        const char *what;
+        std::function<void(writer::Fork &)> damage;
+        Blocks greeting;
+        Blocks planet;
+    };
+    const Case cases[] = {
+        {"first name's offset beyond the map",
+         [](writer::Fork &f) { writer::putBigEndian(f.bytes, f.referenceLists[0] + 2, 0x7FFF, 2); },
+         {},
+         {"world"}},
+        {"last name's length past the map",
+         [](writer::Fork &f) { writer::putBigEndian(f.bytes, f.names.back(), 0xFF, 1); },
+         {"hello"},
+         {}},
+    };
+    for (const Case &test : cases) {
+        writer::Fork fork = writer::write({
+            {"TEXT", {{"hello", "greeting"}, {"world", "planet"}}},
+            {"vers", {{"1.0"}}},
+        });
+        test.damage(fork);
+        HfsResourceFork reader = readerOf(fork.bytes);
+        EXPECT_EQ(reader.resources("TEXT", "greeting"), test.greeting) << test.what;
+        EXPECT_EQ(reader.resources("TEXT", "planet"), test.planet) << test.what;
+        // Still there, with no name rather than an empty one.
+        EXPECT_THAT(reader.resources("TEXT"), ElementsAre("hello", "world")) << test.what;
+        EXPECT_THAT(reader.resources("TEXT", ""), IsEmpty()) << test.what;
+        EXPECT_THAT(reader.resources("vers"), ElementsAre("1.0")) << test.what;
+    }
+}
+
+TEST(HfsResourceFork, NameListLongerThanSixteenBitOffsetsReach) {
     writer::Type type{"TEXT", {}};
-    for (int i = 0; i < 130; ++i)
-        type.resources.push_back({"data", QByteArray(255, static_cast<char>('A' + i % 26))});
+    Blocks everyBlock;
+    for (int i = 0; i < 130; ++i) {
+        everyBlock.push_back(QByteArray::number(i));
+        type.resources.push_back(
+            {everyBlock.back(), QByteArray(255, static_cast<char>('A' + i % 26))});
+    }
     const writer::Fork fork = writer::write({type, {"vers", {{"1.0"}}}});
     ASSERT_GT(fork.names.back() - fork.nameList, 0x7FFF);
-    EXPECT_THAT(readerOf(fork.bytes).resources("vers"), IsEmpty());
+
+    HfsResourceFork reader = readerOf(fork.bytes);
+    EXPECT_THAT(reader.resources("vers"), ElementsAre("1.0"));
+    EXPECT_EQ(reader.resources("TEXT"), everyBlock);
+    EXPECT_THAT(reader.resources("TEXT", std::string(255, 'A')),
+                ElementsAre("0", "26", "52", "78", "104"));
+    // Resource 128's name lies 32,768 bytes in, which its 16-bit offset cannot say.
+    EXPECT_THAT(reader.resources("TEXT", std::string(255, 'Y')),
+                ElementsAre("24", "50", "76", "102"));
 }
 
 } // namespace
