@@ -6,7 +6,8 @@
 // value on any platform and the volume name and attribute modification date are not
 // taken: the volume lookup alone would cost a mount-table read per snapshot.
 
-#include <chrono>
+#include "platform/date.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,8 +16,6 @@
 namespace platform {
 
 struct ResourceValues {
-    using Date = std::chrono::system_clock::time_point;
-
     /// The name begins with "." or is a line of the parent folder's ".hidden" file.
     std::optional<bool> isHidden;
     /// The alias flag of the Finder information.

@@ -7,11 +7,11 @@
 #include "models/file_permissions.h"
 #include "models/file_size.h"
 #include "models/finder_tag.h"
+#include "platform/date.h"
 #include "platform/image.h"
 
 #include <QByteArray>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -24,7 +24,7 @@ inline constexpr const char *FinderCommentPropertyName = "com.apple.metadata:kMD
 /// Base of every attribute view; no requirements of its own.
 class FileAttributeView {
 public:
-    using Date = std::chrono::system_clock::time_point;
+    using Date = platform::Date;
 
     virtual ~FileAttributeView() = default;
 };

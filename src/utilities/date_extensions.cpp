@@ -36,9 +36,7 @@ std::unique_ptr<icu::Calendar> calendarAt(Date date) {
 
 // ICU keeps time to the millisecond, so the fraction of the second comes from the date.
 int nanosecondOf(Date date) {
-    auto nanoseconds = duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
-    auto fraction = nanoseconds % 1'000'000'000;
-    return static_cast<int>(fraction < 0 ? fraction + 1'000'000'000 : fraction);
+    return platform::secondsAndNanoseconds(date).nanoseconds;
 }
 
 std::optional<int> field(icu::Calendar &calendar, UCalendarDateFields field) {
@@ -163,6 +161,11 @@ int weekOfMonth(Date date) {
 }
 std::optional<int> quarter(Date date) {
     return component(date, CalendarComponent::Quarter);
+}
+
+const std::set<CalendarComponent> &allComponentsSet() {
+    static const std::set<CalendarComponent> set(allComponents.begin(), allComponents.end());
+    return set;
 }
 
 DateComponents components(Date date) {

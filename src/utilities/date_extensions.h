@@ -3,14 +3,17 @@
 // Calendar components and formatting of dates in the user's current calendar, time zone
 // and locale (ICU's defaults, read anew on every call). Safe on any thread.
 
+#include "platform/date.h"
+
 #include <array>
 #include <chrono>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace dates {
 
-using Date = std::chrono::system_clock::time_point;
+using Date = platform::Date;
 
 enum class CalendarComponent {
     Era,
@@ -39,6 +42,9 @@ inline constexpr std::array<CalendarComponent, 13> allComponents = {
     CalendarComponent::Quarter,     CalendarComponent::WeekdayOrdinal,
     CalendarComponent::WeekOfMonth,
 };
+
+/// The same components as a set, made once on first use.
+const std::set<CalendarComponent> &allComponentsSet();
 
 /// Calendar components of one date; a component that was not asked for is absent.
 struct DateComponents {

@@ -1,9 +1,9 @@
 #include "utilities/default_file_system.h"
 
 #include "platform/hidden_list.h"
+#include "platform/item_times.h"
 #include "platform/path_parts.h"
 #include "platform/property_list.h"
-#include "platform/statx_date.h"
 #include "utilities/attribute_views.h"
 #include "utilities/extended_attributes.h"
 #include "utilities/mutable_basic_attributes.h"
@@ -12,36 +12,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 
-namespace {
-
-using Date = FileAttributeView::Date;
-
-timespec timespecOf(Date date) {
-    auto nanoseconds =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
-    // Floor division keeps tv_nsec in [0, 1e9) for dates before 1970.
-    auto seconds = nanoseconds / 1'000'000'000;
-    auto rest = nanoseconds % 1'000'000'000;
-    if (rest < 0) {
-        rest += 1'000'000'000;
-        --seconds;
-    }
-    return timespec{static_cast<time_t>(seconds), static_cast<long>(rest)};
-}
-
-// Dates carry at least microsecond precision, so a date read back through a coarser
-// reading still counts as the same moment.
-bool sameMoment(Date a, Date b) {
-    return std::chrono::abs(a - b) < std::chrono::microseconds(1);
-}
-
-} // namespace
-
-// The dates are written to the item itself, a link included (AT_SYMLINK_NOFOLLOW): the
-// basic view of a link shows the link's own dates, so following it would stamp the
-// link's dates onto its target. The hidden flag is the link's own entry in its folder.
+// The dates are written to the item itself, a link included: the basic view of a link
+// shows the link's own dates, so following it would stamp the link's dates onto its
+// target. The hidden flag is the link's own entry in its folder. The list is read and
+// checked before anything is written, so a list that is refused changes nothing.
 void DefaultFileSystem::updateBasicAttributes(const Path &path,
                                               const BasicAttributeView &values) const {
     const auto *edited = dynamic_cast<const MutableBasicAttributes *>(&values);
@@ -49,30 +24,28 @@ void DefaultFileSystem::updateBasicAttributes(const Path &path,
         return;
     const std::string file = path.fsPath();
 
-    const timespec times[2] = {timespecOf(edited->lastAccessedDate()),
-                               timespecOf(edited->lastModifiedDate())};
-    if (::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) < 0)
-        throw platform::Error::posix(errno);
-
     // A dot-name is hidden by its name alone, so it is never added to the list; making
     // it visible only removes a listing of it, and the name still hides it.
-    platform::PathParts location = platform::splitPath(file);
-    bool hiddenByName = location.name.starts_with('.');
+    const platform::PathParts location = platform::splitPath(file);
+    const bool hiddenByName = location.name.starts_with('.');
+    std::optional<platform::hidden_list::ListEdit> listing;
     if (!(hiddenByName && edited->isInvisible()))
-        platform::hidden_list::setListed(location.folder, location.name, edited->isInvisible());
+        listing = platform::hidden_list::prepareListing(location.folder, location.name,
+                                                        edited->isInvisible());
+
+    platform::setItemTimes(file, edited->lastAccessedDate(), edited->lastModifiedDate());
+    if (listing)
+        listing->apply();
 
     // Linux offers no call that sets a birth time, so only the current one passes.
-    struct statx status {};
-    if (::statx(AT_FDCWD, file.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &status) < 0)
-        throw platform::Error::posix(errno);
-    if (status.stx_mask & STATX_BTIME) {
-        if (!sameMoment(platform::dateOf(status.stx_btime), edited->creationDate()))
+    if (const std::optional<platform::Date> born = platform::birthTime(file)) {
+        if (*born != edited->creationDate())
             throw platform::Error::posix(ENOTSUP);
         return;
     }
     // Without a birth time the view shows a stand-in date; that one passes as unchanged.
     auto shown = basicAttributes(path);
-    if (!shown || !sameMoment(shown->creationDate(), edited->creationDate()))
+    if (!shown || shown->creationDate() != edited->creationDate())
         throw platform::Error::posix(ENOTSUP);
 }
 

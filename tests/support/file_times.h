@@ -1,23 +1,21 @@
 #pragma once
 
+#include "platform/date.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 
 /// Sets the access and modification dates of `file` itself (a link is not followed), to
 /// the nanosecond.
-inline void setFileTimes(const std::filesystem::path &file,
-                         std::chrono::system_clock::time_point accessed,
-                         std::chrono::system_clock::time_point modified) {
-    auto stamp = [](std::chrono::system_clock::time_point date) {
-        const auto ns =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
-        return timespec{static_cast<time_t>(ns / 1'000'000'000),
-                        static_cast<long>(ns % 1'000'000'000)};
+inline void setFileTimes(const std::filesystem::path &file, platform::Date accessed,
+                         platform::Date modified) {
+    auto stamp = [](platform::Date date) {
+        const platform::SecondsAndNanoseconds parts = platform::secondsAndNanoseconds(date);
+        return timespec{static_cast<time_t>(parts.seconds), parts.nanoseconds};
     };
     const timespec times[2] = {stamp(accessed), stamp(modified)};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;

@@ -112,6 +112,31 @@ TEST_F(DateExtensions, SubSecondPartsBeforeTheEpochCountUpFromTheWholeSecond) {
     EXPECT_EQ(dates::year(quarterPastLastSecond), 1969);
 }
 
+TEST_F(DateExtensions, DatesFarFromTheEpochKeepTheirCalendarDayAndNanoseconds) {
+    use("en_US", "UTC");
+    const Date far[] = {Date(platform::DateDuration(sys_days(2300y / 1 / 1).time_since_epoch())),
+                        Date(platform::DateDuration(sys_days(1600y / 1 / 1).time_since_epoch()))};
+    for (const Date day : far) {
+        const Date date = day + 5h + 6min + 7s + 123'456'789ns;
+        const auto parts = dates::components(date);
+        EXPECT_EQ(parts.year, dates::year(day));
+        EXPECT_EQ(parts.month, 1);
+        EXPECT_EQ(parts.day, 1);
+        EXPECT_EQ(parts.hour, 5);
+        EXPECT_EQ(parts.second, 7);
+        EXPECT_EQ(parts.nanosecond, 123'456'789);
+    }
+    EXPECT_EQ(dates::year(far[0]), 2300);
+    EXPECT_EQ(dates::year(far[1]), 1600);
+}
+
+TEST(DateComponentsSet, HoldsTheFilledComponentsAndNotTheEra) {
+    const auto &set = dates::allComponentsSet();
+    EXPECT_EQ(set.size(), dates::allComponents.size());
+    EXPECT_FALSE(set.contains(dates::CalendarComponent::Era));
+    EXPECT_TRUE(set.contains(dates::CalendarComponent::Nanosecond));
+}
+
 TEST_F(DateExtensions, AtTimeSetsTheTimeOfTheSameLocalDay) {
     use("en_US", "America/New_York");
     struct Case {
