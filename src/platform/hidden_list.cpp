@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -21,8 +20,6 @@ namespace platform::hidden_list {
 namespace {
 
 constexpr const char *listName = ".hidden";
-// The names a list holds beyond this are not read for display.
-constexpr size_t displayedListLimit = 1 << 20;
 
 std::string listPath(const std::string &folder) {
     return folder + "/" + listName;
@@ -76,8 +73,13 @@ std::optional<ExistingList> readList(const std::string &file) {
     ExistingList list{};
     if (const int error = regularFileStatus(fd.get(), list.status))
         throw Error::posix(error);
-    if (const int error = readUpTo(fd.get(), std::numeric_limits<size_t>::max(), list.contents))
+    // One byte past the limit tells a list that grew beyond it since its status.
+    if (static_cast<size_t>(list.status.st_size) > listSizeLimit)
+        throw Error::posix(EFBIG);
+    if (const int error = readUpTo(fd.get(), listSizeLimit + 1, list.contents))
         throw Error::posix(error);
+    if (list.contents.size() > listSizeLimit)
+        throw Error::posix(EFBIG);
     return list;
 }
 
@@ -132,14 +134,14 @@ std::pair<std::string, FileDescriptor> createTemporary(const std::string &folder
 }
 
 void replaceList(const std::string &folder, const std::string &contents,
-                 const std::optional<ExistingList> &old) {
+                 const std::optional<struct stat> &old) {
     // A new list gets 0666 less the umask, as any new file would.
     auto [temporary, fd] = createTemporary(folder, 0666);
     try {
         if (old) {
             // Best effort: only root can hand a file to another owner.
-            (void)!::fchown(fd.get(), old->status.st_uid, old->status.st_gid);
-            if (::fchmod(fd.get(), old->status.st_mode & 07777) < 0)
+            (void)!::fchown(fd.get(), old->st_uid, old->st_gid);
+            if (::fchmod(fd.get(), old->st_mode & 07777) < 0)
                 throw Error::posix(errno);
         }
         writeAll(fd.get(), contents);
@@ -163,22 +165,34 @@ bool isListed(const std::string &folder, std::string_view name) {
     struct stat status {};
     // A read that fails part way leaves the names before it.
     if (regularFileStatus(fd.get(), status) == 0)
-        readUpTo(fd.get(),
-                 std::min<size_t>(static_cast<size_t>(status.st_size), displayedListLimit),
+        readUpTo(fd.get(), std::min<size_t>(static_cast<size_t>(status.st_size), listSizeLimit),
                  contents);
     return lists(contents, name);
 }
 
-void setListed(const std::string &folder, const std::string &name, bool listed) {
+void ListEdit::apply() const {
+    if (m_contents)
+        replaceList(m_folder, *m_contents, m_oldStatus);
+}
+
+ListEdit prepareListing(const std::string &folder, const std::string &name, bool listed) {
+    ListEdit edit;
+    edit.m_folder = folder;
     if (name.empty() || name.find_first_of("\n/") != std::string::npos) {
+        // Such a name is on no line, so making it visible asks for nothing.
         if (!listed)
-            return;
+            return edit;
         throw Error::posix(EINVAL);
     }
     std::optional<ExistingList> old = readList(listPath(folder));
-    std::optional<std::string> contents = edited(old ? old->contents : std::string(), name, listed);
-    if (contents)
-        replaceList(folder, *contents, old);
+    edit.m_contents = edited(old ? old->contents : std::string(), name, listed);
+    if (old)
+        edit.m_oldStatus = old->status;
+    return edit;
+}
+
+void setListed(const std::string &folder, const std::string &name, bool listed) {
+    prepareListing(folder, name, listed).apply();
 }
 
 } // namespace platform::hidden_list

@@ -1,4 +1,5 @@
 #include "platform/error.h"
+#include "platform/hidden_list.h"
 #include "platform/property_list.h"
 #include "utilities/attribute_views.h"
 #include "utilities/file_system.h"
@@ -6,6 +7,7 @@
 #include "utilities/mutable_basic_attributes.h"
 #include "utilities/mutable_posix_file_attributes.h"
 
+#include "support/date_printing.h"
 #include "support/file_times.h"
 #include "support/path_at.h"
 #include "support/temp_dir.h"
@@ -44,8 +46,12 @@ struct stat lstatOf(const fs::path &file) {
 }
 
 Date dateOf(const timespec &stamp) {
-    return Date(std::chrono::duration_cast<Date::duration>(
-        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+    return platform::dateFromSeconds(stamp.tv_sec, stamp.tv_nsec);
+}
+
+// Midnight UTC of a civil date, counted by the standard calendar.
+Date civil(std::chrono::year_month_day day) {
+    return Date(platform::DateDuration(std::chrono::sys_days(day).time_since_epoch()));
 }
 
 std::optional<Date> birthTime(const fs::path &file) {
@@ -390,6 +396,8 @@ TEST_F(AttributeWrites, HiddenListThatIsALinkIsLeftAlone) {
     EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), *copy); }), ELOOP);
     EXPECT_TRUE(fs::is_symlink(dir / ".hidden"));
     EXPECT_EQ(contentsOfFile(elsewhere), "a\n");
+    // The list is checked before the dates are written, so the refusal changed nothing.
+    EXPECT_EQ(dateOf(lstatOf(file).st_mtim), Date(1'100'000'000s + 222ns));
 }
 
 TEST_F(AttributeWrites, NameThatCannotBeOneLineIsNotListed) {
@@ -401,6 +409,58 @@ TEST_F(AttributeWrites, NameThatCannotBeOneLineIsNotListed) {
     copy->setInvisible(true);
     EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(odd), *copy); }), EINVAL);
     EXPECT_EQ(contentsOfFile(dir / ".hidden"), "two\n");
+    EXPECT_NE(dateOf(lstatOf(odd).st_mtim), Date(2000s));
+}
+
+TEST_F(AttributeWrites, ListLongerThanTheReadLimitIsRefusedWithNothingWritten) {
+    // The name is listed past the part the reader shows, so the file reads as visible and
+    // a date-only edit asks to write it visible.
+    writeBytes(dir / ".hidden", std::string(platform::hidden_list::listSizeLimit, 'x') + "\nitem\n");
+    const std::string before = contentsOfFile(dir / ".hidden");
+    auto view = fileSystem.basicAttributes(pathAt(file));
+    ASSERT_TRUE(view);
+    MutableBasicAttributes copy(*view);
+    EXPECT_FALSE(copy.isInvisible());
+    copy.setLastModifiedDate(Date(5000s));
+    EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); }), EFBIG);
+    EXPECT_EQ(contentsOfFile(dir / ".hidden"), before);
+    EXPECT_EQ(dateOf(lstatOf(file).st_mtim), Date(1'100'000'000s + 222ns));
+}
+
+TEST_F(AttributeWrites, DatesBeyondANanosecondCountSurviveAnApplyOfAnotherValue) {
+    using namespace std::chrono;
+    const Date far[] = {civil(2300y / January / 1) + 123ns, civil(1600y / January / 1) + 7ns};
+    for (const Date date : far) {
+        setFileTimes(file, date, date + 1s);
+        if (dateOf(lstatOf(file).st_mtim) != date + 1s)
+            continue; // the file system cannot hold it; the next test covers that
+        auto view = fileSystem.basicAttributes(pathAt(file));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->lastModifiedDate(), date + 1s);
+        EXPECT_EQ(view->lastAccessedDate(), date);
+        MutableBasicAttributes copy(*view);
+        copy.setInvisible(true);
+        fileSystem.updateBasicAttributes(pathAt(file), copy);
+        EXPECT_EQ(dateOf(lstatOf(file).st_mtim), date + 1s);
+        EXPECT_EQ(dateOf(lstatOf(file).st_atim), date);
+    }
+}
+
+TEST_F(AttributeWrites, DateTheFileSystemDoesNotKeepIsAnErrorNotASuccess) {
+    using namespace std::chrono;
+    // ext4 clamps dates before 1901-12-13 to that day; other file systems keep them.
+    auto view = fileSystem.basicAttributes(pathAt(file));
+    ASSERT_TRUE(view);
+    MutableBasicAttributes copy(*view);
+    const Date early = civil(1800y / July / 4);
+    copy.setLastModifiedDate(early);
+    const long code = errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); });
+    if (code == 0) {
+        EXPECT_EQ(dateOf(lstatOf(file).st_mtim), early);
+    } else {
+        EXPECT_EQ(code, ERANGE);
+        EXPECT_NE(dateOf(lstatOf(file).st_mtim), early);
+    }
 }
 
 TEST_F(AttributeWrites, UpdatesOfAVanishedFileRaiseTheFirstCallsError) {
