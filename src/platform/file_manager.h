@@ -35,17 +35,23 @@ std::optional<std::string> volumeName(const std::string &path);
 std::optional<std::string> volumeName(const std::string &path, const std::string &mountInfoFile,
                                       const std::string &labelFolder);
 
-/// Copies the item (a folder with everything in it, a link as a link) with its data,
-/// mode, owner where permitted, nanosecond times and user extended attributes. Never
-/// replaces: an existing destination is EEXIST. The copy is assembled out of sight and
-/// put in place in one step, so the destination name shows either nothing or the whole
-/// copy; a failure removes everything made and never touches the source.
+/// Copies the item (a folder with everything in it, a link as a link) with its data
+/// (holes kept), mode, owner where permitted, nanosecond times and user extended
+/// attributes; hard links inside the tree stay linked. A set-id bit goes when its owner
+/// or group cannot be kept. An attribute or mode the destination cannot store is a
+/// logged warning, not a failure. Never replaces: an existing destination is EEXIST. The
+/// copy is assembled out of sight and put in place in one step, so the destination name
+/// shows either nothing or the whole copy; a failure removes everything made and never
+/// touches the source, and what a killed copy left is removed by the next copy into the
+/// same folder.
 std::optional<Error> copyItem(const std::string &from, const std::string &to);
 
 /// Renames the item without replacing anything (EEXIST when the destination exists).
-/// Across file systems it copies as copyItem does and removes the source only once the
-/// whole copy is in place; when that removal fails, the error is answered and the copy
-/// is kept, so nothing is lost though part of the source may remain.
+/// Across file systems it copies as copyItem does and, once the whole copy is in place,
+/// removes from the source what was copied and nothing else: a folder that gained
+/// entries meanwhile stays, answered as ENOTEMPTY naming it. When the removal fails, the
+/// error is answered and the copy is kept, so nothing is lost though part of the source
+/// may remain.
 std::optional<Error> moveItem(const std::string &from, const std::string &to);
 
 } // namespace platform::file_manager

@@ -1,11 +1,16 @@
 #include "platform/file_manager.h"
 
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -18,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 namespace file_manager = platform::file_manager;
@@ -104,6 +110,79 @@ struct OtherDevice {
         if (!root.empty())
             fs::remove_all(root, ignored);
     }
+};
+
+struct stat statusOf(const fs::path &item) {
+    struct stat status {};
+    EXPECT_EQ(lstat(item.c_str(), &status), 0) << item;
+    return status;
+}
+
+// A ramfs, which keeps no user attributes, mounted inside `near` while the fixture
+// lives; only root may mount it.
+struct RamfsMount {
+    fs::path root;
+    explicit RamfsMount(const TempDir &near) {
+        fs::path point = near.folder("ramfs");
+        if (geteuid() == 0 && mount("none", point.c_str(), "ramfs", 0, nullptr) == 0)
+            root = point;
+    }
+    ~RamfsMount() {
+        if (!root.empty())
+            umount2(root.c_str(), MNT_DETACH);
+    }
+};
+
+// Holds every opening of `file` until `onFirstOpen` has run, through fanotify
+// permission events (root only): a point in the middle of a copy where the test can
+// act. Other openings are let through at once.
+class OpenGate {
+public:
+    OpenGate(const fs::path &file, std::function<void()> onFirstOpen)
+        : m_onFirstOpen(std::move(onFirstOpen)) {
+        m_fanotify = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+        if (m_fanotify < 0 || pipe2(m_stop, O_CLOEXEC) != 0 ||
+            fanotify_mark(m_fanotify, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, file.c_str()) != 0)
+            return;
+        m_listener = std::thread([this] { listen(); });
+    }
+    ~OpenGate() {
+        if (m_listener.joinable()) {
+            EXPECT_EQ(write(m_stop[1], "x", 1), 1);
+            m_listener.join();
+        }
+        for (int fd : {m_fanotify, m_stop[0], m_stop[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+    bool works() const { return m_listener.joinable(); }
+
+private:
+    void listen() {
+        for (;;) {
+            pollfd waits[2] = {{m_fanotify, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+            if (poll(waits, 2, -1) < 0 || waits[1].revents)
+                return;
+            fanotify_event_metadata events[16];
+            ssize_t size = read(m_fanotify, events, sizeof events);
+            for (auto *event = events; size > 0 && FAN_EVENT_OK(event, size);
+                 event = FAN_EVENT_NEXT(event, size)) {
+                if (m_onFirstOpen) {
+                    m_onFirstOpen();
+                    m_onFirstOpen = nullptr;
+                }
+                fanotify_response answer{event->fd, FAN_ALLOW};
+                EXPECT_EQ(write(m_fanotify, &answer, sizeof answer),
+                          static_cast<ssize_t>(sizeof answer));
+                close(event->fd);
+            }
+        }
+    }
+
+    std::function<void()> m_onFirstOpen;
+    int m_fanotify = -1;
+    int m_stop[2] = {-1, -1};
+    std::thread m_listener;
 };
 
 } // namespace
@@ -382,4 +461,192 @@ TEST(FileManagerVolume, LabelElseMountPointName) {
         GTEST_SKIP() << "cannot make device nodes here";
     fs::create_symlink(dir / "device", labels / "Backup\\x20Disk");
     EXPECT_EQ(file_manager::volumeName(dir / "plain" / "file", table, labels), "Backup Disk");
+}
+
+TEST(FileManagerCopy, SetIdBitsStayOnlyWithTheOwnerAndGroupTheyGrant) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::permissions(dir.folder("out"), fs::perms::all);
+    // As root the child copies as another user, who can keep neither owner nor group;
+    // otherwise it copies its own files and keeps both.
+    const bool otherCopier = geteuid() == 0;
+    struct Case {
+        const char *name;
+        mode_t mode, modeWhenNotKept;
+    } cases[] = {
+        {"setuid", 04755, 0755},
+        {"setgid", 02755, 0755},
+        {"both", 06755, 0755},
+        {"sticky only", 01755, 01755},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path source = dir.file(c.name, "program");
+        ASSERT_EQ(chmod(source.c_str(), c.mode), 0);
+        fs::path copy = dir / "out" / c.name;
+
+        int result = runUnprivileged(
+            [&] { return static_cast<int>(codeOf(file_manager::copyItem(source, copy))); });
+
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(statusOf(copy).st_mode & 07777, otherCopier ? c.modeWhenNotKept : c.mode);
+        EXPECT_EQ(statusOf(source).st_mode & 07777, c.mode);
+        if (otherCopier) {
+            EXPECT_NE(statusOf(copy).st_uid, statusOf(source).st_uid);
+            // Whoever may keep the owner keeps the bits too.
+            fs::path rootCopy = dir / (std::string(c.name) + "-by-root");
+            EXPECT_EQ(codeOf(file_manager::copyItem(source, rootCopy)), 0);
+            EXPECT_EQ(statusOf(rootCopy).st_mode & 07777, c.mode);
+        }
+    }
+}
+
+TEST(FileManagerCopy, HolesStayHoles) {
+    TempDir dir;
+    constexpr off_t hole = 8 << 20;
+    struct Case {
+        const char *name;
+        bool endsInHole;
+    } cases[] = {{"data after the hole", false}, {"ending in a hole", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path source = dir.file(c.name, "head");
+        {
+            std::ofstream out(source, std::ios::in | std::ios::out);
+            out.seekp(hole);
+            out << "tail";
+        }
+        if (c.endsInHole)
+            ASSERT_EQ(truncate(source.c_str(), 2 * hole), 0);
+        struct stat before = statusOf(source);
+        if (before.st_blocks * 512 >= hole)
+            GTEST_SKIP() << "this file system keeps no holes";
+        fs::path copy = dir / (std::string(c.name) + "-copy");
+
+        EXPECT_EQ(codeOf(file_manager::copyItem(source, copy)), 0);
+
+        struct stat after = statusOf(copy);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_LE(after.st_blocks, before.st_blocks + 16);
+        EXPECT_EQ(contentsOfFile(copy), contentsOfFile(source));
+    }
+}
+
+TEST(FileManagerCopy, HardLinksInsideTheTreeStayLinked) {
+    TempDir dir;
+    fs::path source = dir / "source";
+    dir.file("source/first", "shared");
+    dir.file("source/separate", "shared");
+    dir.file("outside", "elsewhere");
+    fs::create_directories(source / "sub");
+    fs::create_hard_link(source / "first", source / "sub" / "second");
+    fs::create_hard_link(source / "first", source / "third");
+    fs::create_hard_link(dir / "outside", source / "linked-outside");
+    fs::create_symlink("first", source / "link");
+    fs::create_hard_link(source / "link", source / "link-again");
+
+    EXPECT_EQ(codeOf(file_manager::copyItem(source, dir / "copy")), 0);
+
+    fs::path copy = dir / "copy";
+    struct stat first = statusOf(copy / "first");
+    EXPECT_NE(first.st_ino, statusOf(source / "first").st_ino);
+    EXPECT_EQ(first.st_nlink, 3u);
+    for (const char *name : {"sub/second", "third"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(statusOf(copy / name).st_ino, first.st_ino);
+    }
+    EXPECT_EQ(statusOf(copy / "link-again").st_ino, statusOf(copy / "link").st_ino);
+    EXPECT_EQ(statusOf(copy / "separate").st_nlink, 1u);
+    EXPECT_EQ(statusOf(copy / "linked-outside").st_nlink, 1u);
+    EXPECT_EQ(describeTree(copy), describeTree(source));
+}
+
+TEST(FileManagerCopy, AttributesTheDestinationCannotStoreAreAWarning) {
+    TempDir dir;
+    RamfsMount ramfs(dir);
+    if (ramfs.root.empty())
+        GTEST_SKIP() << "mounting a ramfs needs root";
+    if (!supportsUserXattrs(dir.path()))
+        GTEST_SKIP() << "no user attributes on the source's file system";
+    fs::path file = dir.file("source/file", "data");
+    ASSERT_EQ(setxattr(file.c_str(), "user.note", "one", 3, 0), 0);
+    ASSERT_EQ(setxattr((dir / "source").c_str(), "user.folder", "two", 3, 0), 0);
+    LogCapture log;
+
+    EXPECT_EQ(codeOf(file_manager::copyItem(dir / "source", ramfs.root / "copy")), 0);
+    EXPECT_EQ(contentsOfFile(ramfs.root / "copy" / "file"), "data");
+    EXPECT_EQ(userAttributes(ramfs.root / "copy" / "file"), "");
+    auto warnings = log.texts(platform::log::Severity::Warning);
+    for (const char *attribute : {"user.note", "user.folder"}) {
+        SCOPED_TRACE(attribute);
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string &text) {
+            return text.find(attribute) != std::string::npos;
+        }));
+    }
+
+    // A move across file systems takes the same way, then removes the source.
+    EXPECT_EQ(codeOf(file_manager::moveItem(file, ramfs.root / "moved")), 0);
+    EXPECT_EQ(contentsOfFile(ramfs.root / "moved"), "data");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(FileManagerCopy, LeftoversOfKilledCopiesGoAtTheNextCopy) {
+    TempDir dir;
+    fs::path source = dir.file("source", "data");
+    fs::path out = dir.folder("out");
+    // What a copy killed midway leaves: a staging folder whose lock nobody holds, with
+    // part of a tree in it, read-only parts included.
+    dir.file("out/.quorvel-copy-k1ll3d00/copy/sub/file", "partial");
+    fs::permissions(out / ".quorvel-copy-k1ll3d00" / "copy" / "sub", fs::perms(0555));
+    // A copy still running holds its staging folder's lock.
+    fs::path running = dir.folder("out/.quorvel-copy-runn1ng0");
+    int held = open(running.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    // Names of other shapes are none of the copy's business.
+    for (const char *name :
+         {".quorvel-copy-mine", ".quorvel-copy-ABCDEFGH", "quorvel-copy-k1ll3d00"})
+        dir.folder(std::string("out/") + name);
+    dir.file("out/.quorvel-copy-f11e0000", "a file");
+
+    EXPECT_EQ(codeOf(file_manager::copyItem(source, out / "copy")), 0);
+    close(held);
+
+    EXPECT_EQ(namesIn(out),
+              (std::set<std::string>{"copy", ".quorvel-copy-runn1ng0", ".quorvel-copy-mine",
+                                     ".quorvel-copy-ABCDEFGH", "quorvel-copy-k1ll3d00",
+                                     ".quorvel-copy-f11e0000"}));
+    EXPECT_EQ(contentsOfFile(out / "copy"), "data");
+}
+
+TEST(FileManagerMove, AcrossFileSystemsKeepsWhatWasAddedMeanwhile) {
+    TempDir dir;
+    OtherDevice other(dir);
+    if (other.root.empty())
+        GTEST_SKIP() << "/dev/shm is not a separate device here";
+    fs::path tree = other.root / "tree";
+    fs::create_directories(tree / "sub");
+    fs::create_directories(tree / "untouched");
+    std::ofstream(tree / "sub" / "data") << "copied";
+    std::ofstream(tree / "top") << "copied";
+    // Once the copy is under way, new entries arrive in the source.
+    OpenGate gate(tree / "sub" / "data", [&] {
+        std::ofstream(tree / "sub" / "added") << "new";
+        std::ofstream(tree / "late") << "new";
+    });
+    if (!gate.works())
+        GTEST_SKIP() << "fanotify permission events need root";
+
+    auto error = file_manager::moveItem(tree, dir / "tree");
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), ENOTEMPTY);
+    EXPECT_NE(error->localizedDescription().find((tree / "sub").string()), std::string::npos)
+        << error->localizedDescription();
+    EXPECT_EQ(namesIn(tree), (std::set<std::string>{"sub", "late"}));
+    EXPECT_EQ(namesIn(tree / "sub"), (std::set<std::string>{"added"}));
+    EXPECT_EQ(contentsOfFile(tree / "sub" / "added"), "new");
+    EXPECT_EQ(contentsOfFile(dir / "tree" / "sub" / "data"), "copied");
+    EXPECT_EQ(contentsOfFile(dir / "tree" / "top"), "copied");
+    EXPECT_TRUE(fs::is_directory(dir / "tree" / "untouched"));
 }
