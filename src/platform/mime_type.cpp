@@ -31,11 +31,14 @@ const char *specialKindName(mode_t mode) {
 }
 
 // Absent when the file cannot be opened; a pipe swapped in meanwhile does not block.
+// Finding the kind must not change the access date shown beside it, so the read is
+// O_NOATIME; the kernel refuses that (EPERM) for a file of another user unless
+// privileged, and such a file's contents are then left unread.
 std::optional<QByteArray> firstBytes(const std::string &path) {
     if (path.find('\0') != std::string::npos)
         return std::nullopt;
-    const FileDescriptor file(
-        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
+                                                       O_NOCTTY | O_NOATIME));
     if (file.get() < 0)
         return std::nullopt;
     std::string bytes;

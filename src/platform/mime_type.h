@@ -1,7 +1,8 @@
 #pragma once
 
 // The shared-mime-info type of an item, found from its own kind (a final link is not
-// followed), its name and, when the name leaves it open, its first bytes.
+// followed), its name and, when the name leaves it open, its first bytes. Those are read
+// without touching the access date, or not at all where the kernel refuses that.
 
 #include <QMimeType>
 
