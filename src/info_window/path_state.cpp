@@ -245,8 +245,15 @@ ApplyChanges::ChangeSet PathState::generateChangeSet() const {
     };
     return [edits = std::move(edits)](const Path &file) -> std::optional<Path> {
         writeBasicAttributes(edits, file);
-        writePosixAttributes(edits, file);
-        writeFinderAttributes(edits, file);
+        // The comment is an attribute only a writer of the file may set, so when the
+        // rights take the owner's write access away it is written while it still can be.
+        if (edits.access && !edits.access->contains(FilePermissions::ownerWrite())) {
+            writeFinderAttributes(edits, file);
+            writePosixAttributes(edits, file);
+        } else {
+            writePosixAttributes(edits, file);
+            writeFinderAttributes(edits, file);
+        }
         return moveToNewName(edits, file);
     };
 }

@@ -228,6 +228,48 @@ TEST_F(PathStateTest, ChangeSetWritesEditedDatePermissionsAndCommentOnly) {
     EXPECT_TRUE(fs::exists(file));
 }
 
+TEST_F(PathStateTest, RightsAndCommentEditsBothLandWhicheverWayTheRightsChange) {
+    struct Case {
+        const char *label;
+        fs::perms before;
+        FilePermissions after;
+    } cases[] = {
+        {"write access taken away", fs::perms::owner_read | fs::perms::owner_write,
+         FilePermissions::ownerRead()},
+        {"write access given", fs::perms::owner_read,
+         FilePermissions::ownerRead() | FilePermissions::ownerWrite()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir folder;
+        const fs::path file = folder.file("file.txt", "contents");
+        fs::permissions(file, c.before);
+        // The owner is not root, so the file's own rights decide whether its comment
+        // can be written.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(folder.path().c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        const auto state = stateOf(file);
+        ASSERT_NE(state, nullptr);
+        state->access().value = c.after;
+        state->finderComment().value = "new comment";
+        const auto changes = state->generateChangeSet();
+
+        const int errors = runUnprivileged([&] {
+            LogCapture capture;
+            changes(pathAt(file));
+            return static_cast<int>(capture.texts(Severity::Error).size());
+        });
+
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(modeOf(file), static_cast<unsigned>(c.after.rawValue()));
+        const auto view = FileSystems::defaultFileSystem()->finderAttributes(pathAt(file));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->comments(), "new comment");
+    }
+}
+
 TEST_F(PathStateTest, UneditedChangeSetLogsNoError) {
     const fs::path file = dir.file("file.txt");
     const auto state = stateOf(file);
@@ -305,9 +347,10 @@ TEST_F(PathStateTest, StepsRefusedToAnotherUserAreLoggedAndTheLaterOnesStillRun)
         LogCapture capture;
         if (changes(pathAt(file)))
             return 1;
+        // Rights without the owner's write access come after the comment.
         const std::vector<std::string> expected = {
-            "failed to update basic attributes. file=", "failed to update posix attributes. file=",
-            "failed to update finder attributes. file=", "unable to move file. error="};
+            "failed to update basic attributes. file=", "failed to update finder attributes. file=",
+            "failed to update posix attributes. file=", "unable to move file. error="};
         return errorKeys(capture) == expected ? 0 : 2;
     });
 
