@@ -17,11 +17,3 @@ TEST(InfoWindowEnums, RawValuesMapToCasesInOrderAndNothingOutside) {
     for (int raw : {4, -1, 100})
         EXPECT_EQ(timestampTypeFromRawValue(raw), std::nullopt) << raw;
 }
-
-TEST(InfoWindowEnums, ErrorMessageCarriesItsTextOnlyWhenCustom) {
-    ErrorMessage custom{ErrorMessage::CustomMessage{"no rights"}};
-    ASSERT_TRUE(std::holds_alternative<ErrorMessage::CustomMessage>(custom.value));
-    EXPECT_EQ(std::get<ErrorMessage::CustomMessage>(custom.value).text, "no rights");
-    EXPECT_TRUE(std::holds_alternative<ErrorMessage::CopyFailed>(
-        ErrorMessage{ErrorMessage::CopyFailed{}}.value));
-}

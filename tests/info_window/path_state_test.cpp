@@ -72,8 +72,7 @@ const Date someMoment = Date(std::chrono::seconds(1'500'000'000) + 123'456us);
 class PathStateTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!supportsUserXattrs(dir.path()))
-            GTEST_SKIP() << "no user extended attributes in " << dir.path();
+        SKIP_WITHOUT_USER_XATTRS(dir.path());
     }
 
     std::shared_ptr<PathState> stateOf(const fs::path &file) {

@@ -47,17 +47,12 @@ class AttributeViews : public ::testing::Test {
 protected:
     TempDir dir;
     ScopedEnv home{"HOME", dir.path().string()};
-
-    void requireXattrs() {
-        if (!supportsUserXattrs(dir.path()))
-            GTEST_SKIP() << "no user extended attributes here";
-    }
 };
 
 } // namespace
 
 TEST_F(AttributeViews, RegularFileSizesAddTheResourceFork) {
-    requireXattrs();
+    SKIP_WITHOUT_USER_XATTRS(dir.path());
     auto plain = dir.file("plain", "0123456789");
     auto forked = dir.file("forked", "abc");
     setAttribute(forked, "com.apple.ResourceFork", std::string(100, 'r'));
@@ -227,7 +222,7 @@ TEST_F(AttributeViews, UnreadableFolderHasNoWalkAndHidesItsItems) {
 }
 
 TEST_F(AttributeViews, CommentIsTheStringRootOfItsPropertyList) {
-    requireXattrs();
+    SKIP_WITHOUT_USER_XATTRS(dir.path());
     const std::string binaryText =
         fixture::serialize(fixture::plistString("quarterly figures"), PlistFormat::Binary);
     struct Case {
@@ -259,7 +254,7 @@ TEST_F(AttributeViews, CommentIsTheStringRootOfItsPropertyList) {
 }
 
 TEST_F(AttributeViews, FinderInformationFlagsAndCodes) {
-    requireXattrs();
+    SKIP_WITHOUT_USER_XATTRS(dir.path());
     struct Case {
         const char *name;
         std::optional<std::string> info;
@@ -294,7 +289,7 @@ TEST_F(AttributeViews, FinderInformationFlagsAndCodes) {
 }
 
 TEST_F(AttributeViews, TagsAreTheLabelsAmongTheTagNames) {
-    requireXattrs();
+    SKIP_WITHOUT_USER_XATTRS(dir.path());
     auto kde = dir.file("kde");
     setAttribute(kde, "xdg.tags", " Red ,,Invoices, Blue");
     auto finder = dir.file("finder");
@@ -361,6 +356,8 @@ TEST_F(AttributeViews, PackagesAreFoldersWithABundleExtension) {
 
 TEST_F(AttributeViews, AwkwardNamesStillGiveViews) {
     const std::string names[] = {"line\nbreak", std::string("bad\xff\xfe utf8"), "sp ace%20"};
+    const auto plainKind = fileSystem().allAttributes(pathAt(dir.file("plain", "12345")))->kind();
+    ASSERT_TRUE(plainKind);
     for (const auto &name : names) {
         auto file = dir.file(name, "12345");
         const Path path = pathAt(file);
@@ -368,13 +365,14 @@ TEST_F(AttributeViews, AwkwardNamesStillGiveViews) {
         auto view = fileSystem().allAttributes(path);
         ASSERT_TRUE(view) << name;
         EXPECT_EQ(view->dataSize().actual, 5) << name;
-        EXPECT_TRUE(view->kind()) << name;
+        // Typed by contents and name alone, as the same bytes under a plain name.
+        EXPECT_EQ(view->kind(), plainKind) << name;
         EXPECT_FALSE(view->icon().isNull()) << name;
     }
 }
 
 TEST_F(AttributeViews, SnapshotOutlivesTheFile) {
-    requireXattrs();
+    SKIP_WITHOUT_USER_XATTRS(dir.path());
     auto file = dir.file("doomed", "four");
     setAttribute(file, FinderCommentPropertyName,
                  fixture::serialize(fixture::plistString("bye"), PlistFormat::Binary));
@@ -389,7 +387,7 @@ TEST_F(AttributeViews, SnapshotOutlivesTheFile) {
 }
 
 TEST_F(AttributeViews, ExtendedAttributesAreReadAnew) {
-    requireXattrs();
+    SKIP_WITHOUT_USER_XATTRS(dir.path());
     auto file = dir.file("attributed");
     auto view = fileSystem().finderAttributes(pathAt(file));
     ASSERT_TRUE(view);

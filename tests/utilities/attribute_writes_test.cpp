@@ -537,8 +537,7 @@ TEST_F(AttributeWrites, PosixUpdateOfALinkNeverChangesItsTarget) {
 class FinderCommentWrites : public AttributeWrites {
 protected:
     void SetUp() override {
-        if (!supportsUserXattrs(dir.path()))
-            GTEST_SKIP() << "no user extended attributes under " << dir.path();
+        SKIP_WITHOUT_USER_XATTRS(dir.path());
         AttributeWrites::SetUp();
     }
 

@@ -34,8 +34,7 @@ std::optional<std::string> onDisk(const fs::path &file, const std::string &diskN
 class ExtendedAttributes : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!supportsUserXattrs(dir.path()))
-            GTEST_SKIP() << "no user extended attributes under " << dir.path();
+        SKIP_WITHOUT_USER_XATTRS(dir.path());
         file = dir.file("file", "data");
     }
 
