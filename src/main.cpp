@@ -4,6 +4,5 @@
 int main(int argc, char **argv) {
     // The interface files name the program's own controls; the loader must know them first.
     registerControls();
-    platform::applicationMain(argc, argv);
-    return 0;
+    return platform::applicationMain(argc, argv);
 }

@@ -1,16 +1,15 @@
 #include "platform/crash_reporter.h"
 
-#include "platform/error.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -25,9 +24,11 @@ constexpr int kMaxFrames = 128;
 // Large enough for backtrace() and the writes, so a stack overflow still reports.
 constexpr size_t kAlternateStackSize = 64 * 1024;
 
-// Read by the handler, so plain storage set before the handlers are installed.
+// Read by the handler, so plain storage set before the handlers are installed. The
+// report file is made only by the handler (open is async-signal-safe), so a run that
+// ends without a crash, by a signal like SIGTERM included, leaves no empty report.
 char g_identifier[33];
-std::atomic<int> g_reportFd{-1};
+char g_reportPath[PATH_MAX];
 std::atomic_flag g_handling = ATOMIC_FLAG_INIT;
 
 // Only async-signal-safe calls from here on until installHandlers().
@@ -99,9 +100,11 @@ void handleFatalSignal(int signalNumber, siginfo_t *info, void *) {
         for (;;)
             pause();
     }
-    int fd = g_reportFd.load();
-    if (fd >= 0)
+    int fd = ::open(g_reportPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
         writeReport(fd, signalNumber, info);
+        ::close(fd);
+    }
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
@@ -140,6 +143,17 @@ std::string reportFileName() {
     return std::string("crash-") + stamp + "-" + std::to_string(getpid()) + ".txt";
 }
 
+// Earlier runs made their report file at start and could leave it empty.
+void removeEmptyReports(const std::filesystem::path &folder) {
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("crash-") && name.ends_with(".txt") && entry.is_regular_file(error) &&
+            entry.file_size(error) == 0)
+            std::filesystem::remove(entry.path(), error);
+    }
+}
+
 } // namespace
 
 CrashReporter &CrashReporter::shared() {
@@ -175,18 +189,21 @@ bool CrashReporter::start() {
     }
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
-    // The handler cannot open files safely, so this run's report file is made now.
-    auto file = *folder / reportFileName();
-    int fd = error ? -1 : ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const std::string file = (*folder / reportFileName()).string();
+    // The handler can only write where the folder lets it.
+    if (!error && ::access(folder->c_str(), W_OK | X_OK) < 0)
+        error = std::error_code(errno, std::generic_category());
+    if (!error && file.size() >= sizeof g_reportPath)
+        error = std::make_error_code(std::errc::filename_too_long);
+    if (error) {
         QLOG_ERROR("crash reporting not started. folder=[{}] error=[{}]", folder->string(),
-                   error ? error.message() : posixErrorText(errno));
+                   error.message());
         return false;
     }
+    removeEmptyReports(*folder);
     std::memcpy(g_identifier, m_identifier.data(), m_identifier.size());
     g_identifier[m_identifier.size()] = '\0';
-    g_reportFd = fd;
-    m_reportFile = file;
+    std::memcpy(g_reportPath, file.c_str(), file.size() + 1);
     // The first backtrace() loads libgcc, which is not safe inside a handler.
     void *frame[1];
     backtrace(frame, 1);
@@ -194,16 +211,6 @@ bool CrashReporter::start() {
     installHandlers();
     m_started = true;
     return true;
-}
-
-CrashReporter::~CrashReporter() {
-    int fd = g_reportFd.exchange(-1);
-    if (fd < 0)
-        return;
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && status.st_size == 0)
-        ::unlink(m_reportFile.c_str());
-    ::close(fd);
 }
 
 } // namespace platform

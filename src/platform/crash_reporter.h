@@ -33,14 +33,13 @@ public:
     /// Takes the identifier reports are filed under. A malformed identifier is
     /// refused (false) and leaves the manager as it was. No effect once started.
     bool configure(std::string_view identifier);
-    /// Opens this run's report file and installs the handlers. Refused (false, logged)
-    /// when unconfigured or when the file cannot be made; a second start keeps the
-    /// first one's file and answers true.
+    /// Names this run's report file, removes empty reports earlier runs left, and
+    /// installs the handlers; the file itself is made only when a report is written.
+    /// Refused (false, logged) when unconfigured or when the folder cannot be made or
+    /// written; a second start keeps the first one's file name and answers true.
     bool start();
     bool isStarted() const { return m_started; }
 
-    /// Removes this run's report file when nothing was written to it.
-    ~CrashReporter();
     CrashReporter(const CrashReporter &) = delete;
     CrashReporter &operator=(const CrashReporter &) = delete;
 
@@ -48,7 +47,6 @@ private:
     CrashReporter() = default;
 
     std::string m_identifier;
-    std::filesystem::path m_reportFile;
     bool m_started = false;
 };
 

@@ -130,10 +130,33 @@ TEST_F(CrashReporterTest, FatalSignalLeavesReportAndKillsBySignal) {
     }
 }
 
-TEST_F(CrashReporterTest, NormalExitLeavesNoReport) {
+TEST_F(CrashReporterTest, RunsThatDoNotCrashLeaveNoReport) {
+    struct Case {
+        const char *name;
+        void (*end)();
+    };
+    const Case cases[] = {
+        {"normal exit", [] { std::exit(0); }},
+        // The way a session's logout ends a program: no handler of ours runs.
+        {"SIGTERM", [] { raise(SIGTERM); }},
+        {"SIGKILL", [] { raise(SIGKILL); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inStartedChild(c.end);
+        EXPECT_TRUE(fs::is_directory(folder));
+        EXPECT_TRUE(reportsIn(folder).empty());
+    }
+}
+
+TEST_F(CrashReporterTest, StartRemovesEmptyReportsOnly) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "crash-20260101-000000-1.txt");
+    std::ofstream(folder / "crash-20260101-000000-2.txt") << "a real report";
+    std::ofstream(folder / "notes.txt");
     int status = inStartedChild([] { std::exit(0); });
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_TRUE(reportsIn(folder).empty());
+    EXPECT_FALSE(fs::exists(folder / "crash-20260101-000000-1.txt"));
+    EXPECT_TRUE(fs::exists(folder / "crash-20260101-000000-2.txt"));
+    EXPECT_TRUE(fs::exists(folder / "notes.txt"));
 }
