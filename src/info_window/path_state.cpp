@@ -15,27 +15,11 @@
 // The change set runs long after generateChangeSet() returned; its entries still name
 // the function that made it.
 #define LOG_CHANGE_SET_ERROR(...)                                                                  \
-    do {                                                                                           \
-        if (::platform::log::isEnabled(::platform::log::Severity::Error))                          \
-            ::platform::log::write(::platform::log::Severity::Error, __FILE__, __LINE__,           \
-                                   "generateChangeSet", ::fmt::format(__VA_ARGS__));               \
-    } while (false)
+    QLOG_AT_FUNCTION(::platform::log::Severity::Error, "generateChangeSet", __VA_ARGS__)
 
 namespace {
 
 using Date = FileAttributeView::Date;
-
-/// The URL's last path component as file-system bytes, a trailing slash ignored.
-std::string lastComponent(const QUrl &url) {
-    const QString encoded = url.adjusted(QUrl::StripTrailingSlash).fileName(QUrl::FullyEncoded);
-    return QByteArray::fromPercentEncoding(encoded.toLatin1()).toStdString();
-}
-
-/// The folder holding the URL's item, a trailing slash ignored.
-QUrl parentUrl(const QUrl &url) {
-    return url.adjusted(QUrl::StripTrailingSlash)
-        .adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
-}
 
 /// The short version string of a classic 'vers' resource: six bytes of numbers and
 /// region, then a length byte and that many Mac OS Roman characters.
@@ -170,8 +154,7 @@ std::optional<Path> moveToNewName(const Edits &edits, const Path &file) {
                              platform::Error::posix(EINVAL).localizedDescription());
         return std::nullopt;
     }
-    const std::string folder = Path{file.fileSystem, parentUrl(file.url)}.fsPath();
-    const Path destination = makePath(folder.ends_with('/') ? folder + name : folder + '/' + name);
+    const Path destination = file.parent().child(name);
     if (const auto error = file.fileSystem->move(file, destination)) {
         LOG_CHANGE_SET_ERROR("unable to move file. error={}", error->localizedDescription());
         return std::nullopt;
@@ -193,18 +176,18 @@ std::shared_ptr<PathState> PathState::withPath(const Path &path) {
 
 PathState::PathState(const Path &path, std::shared_ptr<const FullAttributeView> attrs,
                      std::optional<std::string> version, std::optional<std::string> attachedComment)
-    : m_attrs(std::move(attrs)), m_icon(m_attrs->icon()), m_name(lastComponent(path.url)),
-      m_kind(m_attrs->kind().value_or("Unknown File Type")),
-      m_tags(m_attrs->tags()), m_location{path.fileSystem, parentUrl(path.url)},
-      m_isExtensionHidden(m_attrs->isExtensionHidden()), m_isNameLocked(m_attrs->isNameLocked()),
-      m_isFileLocked(m_attrs->isLocked()), m_isFileInvisible(m_attrs->isInvisible()),
-      m_isStationary(m_attrs->isStationary()), m_isAlias(m_attrs->isAlias()),
-      m_isPackage(m_attrs->isPackage()), m_total(m_attrs->totalSize()),
-      m_data(dataSizeGivenTotal(*m_attrs, m_total)), m_resource(m_attrs->resourceSize()),
-      m_created(m_attrs->creationDate()), m_modified(m_attrs->lastModifiedDate()),
-      m_accessed(m_attrs->lastAccessedDate()), m_lastBackup(m_attrs->lastBackupDate()),
-      m_owner(m_attrs->owner()), m_group(m_attrs->group()), m_access(m_attrs->permissions()),
-      m_creator(m_attrs->creatorCode()), m_type(m_attrs->typeCode()),
+    : m_attrs(std::move(attrs)), m_icon(m_attrs->icon()), m_name(path.name()),
+      m_kind(m_attrs->kind().value_or("Unknown File Type")), m_tags(m_attrs->tags()),
+      m_location(path.parent()), m_isExtensionHidden(m_attrs->isExtensionHidden()),
+      m_isNameLocked(m_attrs->isNameLocked()), m_isFileLocked(m_attrs->isLocked()),
+      m_isFileInvisible(m_attrs->isInvisible()), m_isStationary(m_attrs->isStationary()),
+      m_isAlias(m_attrs->isAlias()), m_isPackage(m_attrs->isPackage()),
+      m_total(m_attrs->totalSize()), m_data(dataSizeGivenTotal(*m_attrs, m_total)),
+      m_resource(m_attrs->resourceSize()), m_created(m_attrs->creationDate()),
+      m_modified(m_attrs->lastModifiedDate()), m_accessed(m_attrs->lastAccessedDate()),
+      m_lastBackup(m_attrs->lastBackupDate()), m_owner(m_attrs->owner()), m_group(m_attrs->group()),
+      m_access(m_attrs->permissions()), m_creator(m_attrs->creatorCode()),
+      m_type(m_attrs->typeCode()),
       // Linux has no Spotlight: the Finder comment is the one the attribute view reads.
       m_finderComment(m_attrs->comments()), m_attachedComment(std::move(attachedComment)),
       m_version(std::move(version)) {}

@@ -41,11 +41,15 @@ void systemLog(const std::string &text);
 
 } // namespace platform::log
 
-#define QLOG_AT(severity, ...)                                                          \
-    do {                                                                                \
-        if (::platform::log::isEnabled(severity))                                       \
-            ::platform::log::write(severity, __FILE__, __LINE__, __func__,              \
-                                   ::fmt::format(__VA_ARGS__));                         \
+#define QLOG_AT(severity, ...) QLOG_AT_FUNCTION(severity, __func__, __VA_ARGS__)
+
+/// An entry that names `function` as its caller: for code that runs on behalf of a
+/// function that has long returned, such as a closure it made.
+#define QLOG_AT_FUNCTION(severity, function, ...)                                                  \
+    do {                                                                                           \
+        if (::platform::log::isEnabled(severity))                                                  \
+            ::platform::log::write(severity, __FILE__, __LINE__, function,                         \
+                                   ::fmt::format(__VA_ARGS__));                                    \
     } while (false)
 
 #define QLOG_VERBOSE(...) QLOG_AT(::platform::log::Severity::Verbose, __VA_ARGS__)

@@ -48,15 +48,12 @@ std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &direc
         QLOG_ERROR("failed to get directory contents. error={}", error.localizedDescription());
         return std::nullopt;
     }
-    // The folder's own path text is kept as the prefix, so children of a folder reached
-    // through a link stay under the link.
-    if (!folder.ends_with('/'))
-        folder += '/';
-    std::shared_ptr<FileSystem> self =
-        std::const_pointer_cast<DefaultFileSystem>(shared_from_this());
+    // Children of a folder reached through a link stay under the link.
+    const Path parent{std::const_pointer_cast<DefaultFileSystem>(shared_from_this()),
+                      directory.url};
     std::vector<Path> children;
     children.reserve(names.size());
     for (const std::string &name : names)
-        children.push_back(Path{self, makePath(folder + name).url});
+        children.push_back(parent.child(name));
     return children;
 }

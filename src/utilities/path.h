@@ -33,6 +33,19 @@ struct Path {
             .toStdString();
     }
 
+    /// The file URL of local file-system path bytes. Bytes that are not UTF-8 would turn
+    /// into U+FFFD on the way through QString, so such a path stays percent-encoded and
+    /// fsPath() gives the bytes back.
+    static QUrl urlOf(const std::string &fsPath);
+
+    /// The last path component as file-system bytes, a trailing slash ignored.
+    std::string name() const;
+    /// The folder holding the item, on the same file system; a trailing slash ignored.
+    Path parent() const;
+    /// The item called `name` in this folder, on the same file system. The folder's own
+    /// path text is kept, so an item reached through a link stays under the link.
+    Path child(const std::string &name) const;
+
     friend bool operator==(const Path &a, const Path &b) { return a.url == b.url; }
 };
 
