@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -13,11 +14,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 namespace fs = std::filesystem;
 using platform::log::Severity;
@@ -39,18 +38,6 @@ std::string contentsOfFiles(const fs::path &folder) {
 
 bool contains(const std::string &text, const std::string &fragment) {
     return text.find(fragment) != std::string::npos;
-}
-
-// Runs the event loop until `done` holds or five seconds have passed.
-bool processEventsUntil(const std::function<bool()> &done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // Sends standard error into a file that can be read while capturing.
@@ -90,7 +77,7 @@ protected:
     bool loopAnswers(const std::function<std::string()> &logged) {
         delegate.eventLoop->accept(
             std::make_shared<const ListWindowMsg>(std::vector<Path>{}, true));
-        return processEventsUntil([&] { return contains(logged(), kRefusedText); });
+        return QTest::qWaitFor([&] { return contains(logged(), kRefusedText); }, 5000);
     }
 
     TempDir temp;
@@ -171,7 +158,7 @@ TEST_F(AppDelegateTest, UncreatableLogFolderLeavesTheConsoleAloneAndStillStartsT
         launched.applicationDidFinishLaunching();
         launched.eventLoop->accept(
             std::make_shared<const ListWindowMsg>(std::vector<Path>{}, true));
-        EXPECT_TRUE(processEventsUntil([&] { return contains(capture.text(), kRefusedText); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contains(capture.text(), kRefusedText); }, 5000));
         const std::string console = capture.text();
         EXPECT_TRUE(contains(console, "[ERROR] unable to create log directories. Error "
                                       "Domain=NSPOSIXErrorDomain Code="))
@@ -189,7 +176,7 @@ TEST_F(AppDelegateTest, TerminateAfterLaunchStopsTheLoop) {
     // The running pipeline holds the loop; stopping it lets go.
     EXPECT_GT(delegate.eventLoop.use_count(), 1);
     delegate.applicationWillTerminate();
-    EXPECT_TRUE(processEventsUntil([&] { return delegate.eventLoop.use_count() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate.eventLoop.use_count() == 1; }, 5000));
 }
 
 TEST_F(AppDelegateTest, TerminateBeforeLaunchWritesItsTraceOnly) {

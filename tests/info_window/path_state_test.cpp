@@ -10,7 +10,7 @@
 #include "support/property_list_writer.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
-#include "utilities/resource_fork_writer.h"
+#include "support/resource_fork_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

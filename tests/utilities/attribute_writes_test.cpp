@@ -8,6 +8,7 @@
 #include "utilities/mutable_posix_file_attributes.h"
 
 #include "support/date_printing.h"
+#include "support/fake_views.h"
 #include "support/file_times.h"
 #include "support/path_at.h"
 #include "support/temp_dir.h"
@@ -89,65 +90,33 @@ long errorCodeOf(const std::function<void()> &update) {
 }
 
 // A basic view that is not an editable copy, with fixed values.
-class FixedBasicView final : public BasicAttributeView {
-public:
-    Date creationDate() const override { return Date(1000s); }
-    Date lastModifiedDate() const override { return Date(2000s); }
-    Date lastAccessedDate() const override { return Date(3000s); }
-    bool isDirectory() const override { return false; }
-    bool isSymbolicLink() const override { return false; }
-    bool isRegularFile() const override { return true; }
-    bool isOther() const override { return false; }
-    bool isInvisible() const override { return true; }
-    FileSize totalSize() const override { return {10, 4096}; }
-    FileSize dataSize() const override { return {7, 4096}; }
-    std::optional<FileSize> resourceSize() const override { return FileSize{3, 0}; }
-};
+FakeBasicView fixedBasicView() {
+    FakeBasicView view;
+    view.created = Date(1000s);
+    view.modified = Date(2000s);
+    view.accessed = Date(3000s);
+    view.invisible = true;
+    view.total = {10, 4096};
+    view.data = {7, 4096};
+    view.resource = FileSize{3, 0};
+    return view;
+}
 
-// A folder view that counts its size reads: on disk each one walks the folder's tree.
-class CountingFolderView final : public BasicAttributeView {
-public:
-    Date creationDate() const override { return Date(1000s); }
-    Date lastModifiedDate() const override { return Date(2000s); }
-    Date lastAccessedDate() const override { return Date(3000s); }
-    bool isDirectory() const override { return true; }
-    bool isSymbolicLink() const override { return false; }
-    bool isRegularFile() const override { return false; }
-    bool isOther() const override { return false; }
-    bool isInvisible() const override { return false; }
-    FileSize totalSize() const override {
-        ++sizeReads;
-        return {30, 30};
-    }
-    FileSize dataSize() const override {
-        ++sizeReads;
-        return {30, 30};
-    }
-    std::optional<FileSize> resourceSize() const override { return std::nullopt; }
-
-    mutable int sizeReads = 0;
-};
-
-class FixedAppleView final : public AppleAttributeView {
-public:
-    std::optional<std::string> comments() const override { return "note"; }
-    bool isStationary() const override { return true; }
-    platform::Image icon() const override { return {}; }
-    std::optional<std::string> creatorCode() const override { return "ttxt"; }
-    std::optional<std::string> typeCode() const override { return "TEXT"; }
-    std::unordered_set<FinderTag> tags() const override { return {{"Red", std::nullopt}}; }
-    std::optional<std::string> kind() const override { return "Plain Text"; }
-    bool isLocked() const override { return true; }
-    bool isNameLocked() const override { return false; }
-    bool isExtensionHidden() const override { return true; }
-    bool isAlias() const override { return true; }
-    bool isPackage() const override { return false; }
-    std::optional<Date> lastBackupDate() const override { return Date(5s); }
-    bool hasExtendedAttribute(const std::string &) const override { return true; }
-    std::optional<QByteArray> extendedAttribute(const std::string &) const override {
-        return QByteArray("x");
-    }
-};
+FakeAppleView fixedAppleView() {
+    FakeAppleView view;
+    view.comment = "note";
+    view.stationary = true;
+    view.creator = "ttxt";
+    view.type = "TEXT";
+    view.tagSet = {{"Red", std::nullopt}};
+    view.kindText = "Plain Text";
+    view.locked = true;
+    view.extensionHidden = true;
+    view.alias = true;
+    view.lastBackup = Date(5s);
+    view.attributes = {{"org.example.note", QByteArray("x")}};
+    return view;
+}
 
 class AttributeWrites : public ::testing::Test {
 protected:
@@ -162,7 +131,7 @@ protected:
         auto born = birthTime(of);
         if (!born)
             return std::nullopt;
-        MutableBasicAttributes copy{FixedBasicView()};
+        MutableBasicAttributes copy{fixedBasicView()};
         copy.setCreationDate(*born);
         return copy;
     }
@@ -175,7 +144,10 @@ protected:
 } // namespace
 
 TEST(MutableCopies, ReadAFoldersSizeOnceForTotalAndData) {
-    const CountingFolderView folder;
+    FakeBasicView folder;
+    folder.directory = true;
+    folder.regularFile = false;
+    folder.total = folder.data = {30, 30};
     const MutableBasicAttributes copy{folder};
     EXPECT_EQ(folder.sizeReads, 1);
     EXPECT_EQ(copy.totalSize(), (FileSize{30, 30}));
@@ -183,7 +155,7 @@ TEST(MutableCopies, ReadAFoldersSizeOnceForTotalAndData) {
 }
 
 TEST(MutableCopies, CopyTheViewAndMarkChangesOnEverySet) {
-    MutableBasicAttributes basic{FixedBasicView()};
+    MutableBasicAttributes basic{fixedBasicView()};
     EXPECT_FALSE(basic.hasChanges());
     EXPECT_EQ(basic.creationDate(), Date(1000s));
     EXPECT_EQ(basic.lastModifiedDate(), Date(2000s));
@@ -202,14 +174,14 @@ TEST(MutableCopies, CopyTheViewAndMarkChangesOnEverySet) {
         [](auto &c) { c.setInvisible(c.isInvisible()); },
     };
     for (const auto &set : setters) {
-        MutableBasicAttributes copy{FixedBasicView()};
+        MutableBasicAttributes copy{fixedBasicView()};
         set(copy);
         EXPECT_TRUE(copy.hasChanges());
         MutableBasicAttributes copyOfCopy{copy};
         EXPECT_TRUE(copyOfCopy.hasChanges());
     }
 
-    MutableAppleAttributes apple{FixedAppleView()};
+    MutableAppleAttributes apple{fixedAppleView()};
     EXPECT_EQ(apple.comments(), "note");
     EXPECT_TRUE(apple.isStationary());
     EXPECT_EQ(apple.creatorCode(), "ttxt");
@@ -229,7 +201,7 @@ TEST_F(AttributeWrites, BasicUpdateWritesNothingWithoutAnEditedCopy) {
     auto diskView = fileSystem.basicAttributes(pathAt(file));
     ASSERT_TRUE(diskView);
     MutableBasicAttributes untouched{*diskView};
-    FixedBasicView notACopy;
+    const FakeBasicView notACopy = fixedBasicView();
     const struct stat before = lstatOf(file);
     for (const BasicAttributeView *values :
          {static_cast<const BasicAttributeView *>(&untouched),
@@ -287,7 +259,7 @@ TEST_F(AttributeWrites, DatesOfALinkAreTheLinksOwn) {
 }
 
 TEST_F(AttributeWrites, OtherCreationDateFailsAfterTheOtherValuesAreWritten) {
-    MutableBasicAttributes copy{FixedBasicView()};
+    MutableBasicAttributes copy{fixedBasicView()};
     copy.setCreationDate(Date(42s));
     EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); }), ENOTSUP);
     EXPECT_EQ(dateOf(lstatOf(file).st_mtim), Date(2000s));
@@ -415,7 +387,8 @@ TEST_F(AttributeWrites, NameThatCannotBeOneLineIsNotListed) {
 TEST_F(AttributeWrites, ListLongerThanTheReadLimitIsRefusedWithNothingWritten) {
     // The name is listed past the part the reader shows, so the file reads as visible and
     // a date-only edit asks to write it visible.
-    writeBytes(dir / ".hidden", std::string(platform::hidden_list::listSizeLimit, 'x') + "\nitem\n");
+    writeBytes(dir / ".hidden",
+               std::string(platform::hidden_list::listSizeLimit, 'x') + "\nitem\n");
     const std::string before = contentsOfFile(dir / ".hidden");
     auto view = fileSystem.basicAttributes(pathAt(file));
     ASSERT_TRUE(view);
@@ -466,11 +439,11 @@ TEST_F(AttributeWrites, DateTheFileSystemDoesNotKeepIsAnErrorNotASuccess) {
 TEST_F(AttributeWrites, UpdatesOfAVanishedFileRaiseTheFirstCallsError) {
     writeBytes(dir / ".hidden", "a");
     fs::path gone = dir / "gone";
-    MutableBasicAttributes basic{FixedBasicView()};
+    MutableBasicAttributes basic{fixedBasicView()};
     basic.setInvisible(true);
     MutablePosixFileAttributes posix{"root", "root", FilePermissions(0644)};
-    MutableAppleAttributes withComment{FixedAppleView()};
-    MutableAppleAttributes withoutComment{FixedAppleView()};
+    MutableAppleAttributes withComment{fixedAppleView()};
+    MutableAppleAttributes withoutComment{fixedAppleView()};
     withoutComment.setComments(std::nullopt);
 
     const std::function<void()> updates[] = {
@@ -542,7 +515,7 @@ protected:
     }
 
     void writeComment(const std::optional<std::string> &comment) {
-        MutableAppleAttributes values{FixedAppleView()};
+        MutableAppleAttributes values{fixedAppleView()};
         values.setComments(comment);
         fileSystem.updateFinderAttributes(pathAt(file), values);
     }

@@ -1,6 +1,6 @@
 #include "utilities/hfs_resource_fork.h"
 
-#include "resource_fork_writer.h"
+#include "support/resource_fork_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
