@@ -1,9 +1,9 @@
 #include "platform/file_attributes.h"
 
 #include "platform/account_lookup.h"
+#include "platform/extended_attributes.h"
 #include "platform/file_descriptor.h"
 #include "platform/finder_info.h"
-#include "platform/own_extended_attribute.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -65,7 +65,8 @@ std::optional<FileAttributes> attributesOfItem(const std::string &path) {
     attributes.groupOwnerAccountName = groupName(status.stx_gid);
     attributes.posixPermissions = status.stx_mode & 07777;
     attributes.isImmutable = isImmutable(path, status);
-    if (const auto info = ownExtendedAttribute(path, finder_info::attributeName)) {
+    if (const auto info = extended_attributes::value(path, finder_info::attributeName,
+                                                     extended_attributes::FinalLink::notFollowed)) {
         attributes.hfsTypeCode = finder_info::typeCode(*info).value_or(0);
         attributes.hfsCreatorCode = finder_info::creatorCode(*info).value_or(0);
         attributes.extensionHidden =

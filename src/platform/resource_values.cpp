@@ -1,9 +1,9 @@
 #include "platform/resource_values.h"
 
+#include "platform/extended_attributes.h"
 #include "platform/finder_info.h"
 #include "platform/hidden_list.h"
 #include "platform/mime_type.h"
-#include "platform/own_extended_attribute.h"
 #include "platform/path_parts.h"
 #include "platform/statx_date.h"
 #include "platform/tag_names.h"
@@ -25,6 +25,9 @@ constexpr std::array<std::string_view, 17> bundleExtensions{
     "mdimporter", "mpkg",  "pkg",     "plugin",    "prefpane",  "qlgenerator",
     "rtfd",       "saver", "service", "wdgt",      "xpc"};
 
+// The snapshot describes the item itself, a final link included.
+constexpr auto ownAttribute = extended_attributes::FinalLink::notFollowed;
+
 bool hasNul(const std::string &text) {
     return text.find('\0') != std::string::npos;
 }
@@ -42,9 +45,9 @@ bool hasBundleExtension(std::string_view name) {
 
 std::vector<std::string> tagNamesOf(const std::string &path) {
     std::vector<std::string> names;
-    if (auto text = ownExtendedAttribute(path, XdgTagsAttributeName))
+    if (auto text = extended_attributes::value(path, XdgTagsAttributeName, ownAttribute))
         names = xdgTagNames(std::string_view(text->constData(), text->size()));
-    if (auto list = ownExtendedAttribute(path, FinderTagListAttributeName)) {
+    if (auto list = extended_attributes::value(path, FinderTagListAttributeName, ownAttribute)) {
         for (std::string &name :
              finderTagListNames(std::string_view(list->constData(), list->size())))
             if (std::find(names.begin(), names.end(), name) == names.end())
@@ -66,7 +69,8 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
     const mode_t mode = status.stx_mode;
     const PathParts parts = splitPath(path);
     const std::string_view name = parts.name;
-    const auto finderInfo = ownExtendedAttribute(path, finder_info::attributeName);
+    const auto finderInfo =
+        extended_attributes::value(path, finder_info::attributeName, ownAttribute);
 
     values.isDirectory = S_ISDIR(mode);
     values.isSymbolicLink = S_ISLNK(mode);
@@ -86,7 +90,10 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
 
     if (!S_ISDIR(mode)) {
         const std::int64_t forkSize =
-            S_ISREG(mode) ? ownExtendedAttributeSize(path, resourceForkAttribute).value_or(0) : 0;
+            S_ISREG(mode)
+                ? extended_attributes::valueSize(path, resourceForkAttribute, ownAttribute)
+                      .value_or(0)
+                : 0;
         if (status.stx_mask & STATX_SIZE) {
             values.fileSize = static_cast<std::int64_t>(status.stx_size);
             values.totalFileSize = *values.fileSize + forkSize;

@@ -1,7 +1,8 @@
 #pragma once
 
-// One extended attribute of a file, links followed. Names are the platform's
-// ("com.apple.FinderInfo"); on disk they live in the "user." namespace.
+// One extended attribute of the file a URL names, links followed: the URL form of
+// platform::extended_attributes. Names are the platform's ("com.apple.FinderInfo"); on
+// disk they live in the "user." namespace.
 
 #include <QByteArray>
 #include <QUrl>
@@ -9,7 +10,7 @@
 #include <optional>
 #include <string>
 
-/// The attribute's bytes; empty on any failure (no file, no attribute, no right).
+/// The attribute's bytes; absent on any failure (no file, no attribute, no right).
 std::optional<QByteArray> extendedAttribute(const QUrl &url, const std::string &name);
 /// Creates or replaces the attribute; throws the POSIX platform::Error.
 void setExtendedAttribute(const QUrl &url, const QByteArray &data, const std::string &name);
