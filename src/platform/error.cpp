@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -13,6 +14,14 @@ Error::Error(std::string domain, long code, std::map<std::string, std::string> u
 Error Error::posix(int errorNumber) {
     return Error(NSPOSIXErrorDomain, errorNumber,
                  {{NSLocalizedDescriptionKey, posixErrorText(errorNumber)}});
+}
+
+Error Error::notSupported() {
+    return posix(ENOTSUP);
+}
+
+Error Error::invalidArgument() {
+    return posix(EINVAL);
 }
 
 std::string Error::localizedDescription() const {

@@ -20,6 +20,10 @@ public:
 
     /// A POSIX-domain error for `errorNumber`, its one user-info entry the strerror text.
     static Error posix(int errorNumber);
+    /// posix(ENOTSUP): the item or its file system cannot take the change.
+    static Error notSupported();
+    /// posix(EINVAL): a value the operation cannot take.
+    static Error invalidArgument();
 
     const std::string &domain() const { return m_domain; }
     long code() const { return m_code; }

@@ -15,3 +15,19 @@ TEST(PosixError, CarriesDomainCodeAndOneDescriptionEntry) {
         EXPECT_STREQ(error.what(), std::strerror(number));
     }
 }
+
+TEST(PosixError, NamedErrorsAreTheirPosixErrors) {
+    struct Case {
+        platform::Error error;
+        int number;
+    };
+    const Case cases[] = {
+        {platform::Error::notSupported(), ENOTSUP},
+        {platform::Error::invalidArgument(), EINVAL},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.error.domain(), platform::NSPOSIXErrorDomain) << c.number;
+        EXPECT_EQ(c.error.code(), c.number);
+        EXPECT_EQ(c.error.localizedDescription(), std::strerror(c.number));
+    }
+}
