@@ -1,17 +1,13 @@
 #include "utilities/default_file_system.h"
 
 #include "platform/hidden_list.h"
+#include "platform/item_mode.h"
 #include "platform/item_times.h"
 #include "platform/path_parts.h"
 #include "platform/property_list.h"
 #include "utilities/attribute_views.h"
 #include "utilities/extended_attributes.h"
 #include "utilities/mutable_basic_attributes.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 
 // The dates are written to the item itself, a link included: the basic view of a link
 // shows the link's own dates, so following it would stamp the link's dates onto its
@@ -40,34 +36,21 @@ void DefaultFileSystem::updateBasicAttributes(const Path &path,
     // Linux offers no call that sets a birth time, so only the current one passes.
     if (const std::optional<platform::Date> born = platform::birthTime(file)) {
         if (*born != edited->creationDate())
-            throw platform::Error::posix(ENOTSUP);
+            throw platform::Error::notSupported();
         return;
     }
     // Without a birth time the view shows a stand-in date; that one passes as unchanged.
     auto shown = basicAttributes(path);
     if (!shown || shown->creationDate() != edited->creationDate())
-        throw platform::Error::posix(ENOTSUP);
+        throw platform::Error::notSupported();
 }
 
-// Linux keeps no access rights of a link (chmod would change its target), so a link
-// takes only the mode it already has; any other is ENOTSUP.
+// Only the six read and write bits are the view's; the others (execute, set-id, sticky)
+// stay as they are. A link takes only the mode it already has (platform::setModeBits).
 void DefaultFileSystem::updatePosixAttributes(const Path &path,
                                               const PosixFileAttributeView &values) const {
-    const std::string file = path.fsPath();
-    struct stat status {};
-    if (::lstat(file.c_str(), &status) < 0)
-        throw platform::Error::posix(errno);
-    const mode_t current = status.st_mode & 07777;
-    const mode_t readWrite = static_cast<mode_t>(FilePermissions::allBits);
-    const mode_t mode =
-        (current & ~readWrite) | (static_cast<mode_t>(values.permissions().mask()) & readWrite);
-    if (S_ISLNK(status.st_mode)) {
-        if (mode != current)
-            throw platform::Error::posix(ENOTSUP);
-        return;
-    }
-    if (::chmod(file.c_str(), mode) < 0)
-        throw platform::Error::posix(errno);
+    platform::setModeBits(path.fsPath(), static_cast<std::uint32_t>(values.permissions().mask()),
+                          static_cast<std::uint32_t>(FilePermissions::allBits));
 }
 
 void DefaultFileSystem::updateFinderAttributes(const Path &path,
@@ -82,7 +65,7 @@ void DefaultFileSystem::updateFinderAttributes(const Path &path,
     std::string bytes = platform::PropertyList::binaryOfString(*comment);
     auto parsed = platform::PropertyList::parse(bytes);
     if (!parsed || parsed->root().string() != *comment)
-        throw platform::Error::posix(EINVAL);
+        throw platform::Error::invalidArgument();
     setExtendedAttribute(path.url, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
                          FinderCommentPropertyName);
 }
