@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <random>
@@ -26,9 +25,8 @@ std::string listPath(const std::string &folder) {
 }
 
 // Neither a link is followed nor a pipe in the list's place waited on.
-FileDescriptor openList(const std::string &file) {
-    return FileDescriptor(
-        ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+SmallFileRead readListFile(const std::string &file) {
+    return readSmallRegularFile(file, listSizeLimit, {.followLink = false});
 }
 
 struct Line {
@@ -64,23 +62,12 @@ struct ExistingList {
 std::optional<ExistingList> readList(const std::string &file) {
     // A list that is a link or no regular file is not read as one (isListed skips it
     // too), so it is not replaced either.
-    const FileDescriptor fd = openList(file);
-    if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw Error::posix(errno);
-    }
-    ExistingList list{};
-    if (const int error = regularFileStatus(fd.get(), list.status))
-        throw Error::posix(error);
-    // One byte past the limit tells a list that grew beyond it since its status.
-    if (static_cast<size_t>(list.status.st_size) > listSizeLimit)
-        throw Error::posix(EFBIG);
-    if (const int error = readUpTo(fd.get(), listSizeLimit + 1, list.contents))
-        throw Error::posix(error);
-    if (list.contents.size() > listSizeLimit)
-        throw Error::posix(EFBIG);
-    return list;
+    SmallFileRead read = readListFile(file);
+    if (read.error == ENOENT)
+        return std::nullopt;
+    if (read.error != 0)
+        throw Error::posix(read.error);
+    return ExistingList{std::move(read.contents), read.status};
 }
 
 // The new contents, or nothing when the list already says what is asked.
@@ -158,16 +145,9 @@ void replaceList(const std::string &folder, const std::string &contents,
 } // namespace
 
 bool isListed(const std::string &folder, std::string_view name) {
-    const FileDescriptor fd = openList(listPath(folder));
-    if (fd.get() < 0)
-        return false;
-    std::string contents;
-    struct stat status {};
-    // A read that fails part way leaves the names before it.
-    if (regularFileStatus(fd.get(), status) == 0)
-        readUpTo(fd.get(), std::min<size_t>(static_cast<size_t>(status.st_size), listSizeLimit),
-                 contents);
-    return lists(contents, name);
+    // A list past the limit still lists the names in its first part, and a read that
+    // fails part way the names before it.
+    return lists(readListFile(listPath(folder)).contents, name);
 }
 
 void ListEdit::apply() const {

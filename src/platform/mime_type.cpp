@@ -1,15 +1,14 @@
 #include "platform/mime_type.h"
 
-#include "platform/file_descriptor.h"
 #include "platform/path_parts.h"
 #include "platform/regular_file.h"
 
 #include <QFile>
 #include <QMimeDatabase>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
 
 namespace platform {
@@ -30,20 +29,19 @@ const char *specialKindName(mode_t mode) {
     }
 }
 
-// Absent when the file cannot be opened; a pipe swapped in meanwhile does not block.
+// Absent when the file cannot be read; a pipe swapped in meanwhile does not block.
 // Finding the kind must not change the access date shown beside it, so the read is
 // O_NOATIME; the kernel refuses that (EPERM) for a file of another user unless
-// privileged, and such a file's contents are then left unread.
+// privileged, and such a file's contents are then left unread. A read that fails is no
+// sniff either: what came before the failure would pass for the whole file, and nothing
+// at all for an empty one.
 std::optional<QByteArray> firstBytes(const std::string &path) {
-    if (path.find('\0') != std::string::npos)
+    const SmallFileRead read =
+        readSmallRegularFile(path, sniffedBytes, {.followLink = false, .keepAccessDate = true});
+    // Only the first bytes are wanted, so a longer file is no failure.
+    if (read.error != 0 && read.error != EFBIG)
         return std::nullopt;
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
-                                                       O_NOCTTY | O_NOATIME));
-    if (file.get() < 0)
-        return std::nullopt;
-    std::string bytes;
-    readUpTo(file.get(), sniffedBytes, bytes);
-    return QByteArray::fromStdString(bytes);
+    return QByteArray::fromStdString(read.contents);
 }
 
 } // namespace

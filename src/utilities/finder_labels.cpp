@@ -1,15 +1,11 @@
 #include "utilities/finder_labels.h"
 
-#include "platform/file_descriptor.h"
 #include "platform/log.h"
 #include "platform/property_list.h"
 #include "platform/regular_file.h"
 #include "platform/user_folders.h"
 
 #include <fmt/ranges.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,24 +15,15 @@ namespace {
 constexpr const char *syncedPreferencesPath = "Library/SyncedPreferences/com.apple.finder.plist";
 constexpr const char *tagsKeyPath = "values.FinderTagDict.value.FinderTags";
 
-/// The whole regular file at `path`, nothing when it is missing, unreadable, not a
-/// regular file (a pipe would block) or larger than a property list may be.
+/// The whole regular file at `path`; nothing when it is missing, unreadable, not a
+/// regular file (a pipe would block), larger than a property list may be or not read to
+/// its end.
 std::optional<std::string> readSmallFile(const std::filesystem::path &path) {
-    const platform::FileDescriptor file(
-        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0)
+    platform::SmallFileRead read =
+        platform::readSmallRegularFile(path, platform::PropertyList::maximumSize, {});
+    if (read.error != 0)
         return std::nullopt;
-    struct stat status {};
-    if (platform::regularFileStatus(file.get(), status) != 0 ||
-        static_cast<uint64_t>(status.st_size) > platform::PropertyList::maximumSize)
-        return std::nullopt;
-    // Read one byte past the cap so a file that grew meanwhile is still refused; a read
-    // that fails part way leaves what came before it.
-    std::string contents;
-    platform::readUpTo(file.get(), platform::PropertyList::maximumSize + 1, contents);
-    if (contents.size() > platform::PropertyList::maximumSize)
-        return std::nullopt;
-    return contents;
+    return std::move(read.contents);
 }
 
 std::optional<Color> labelColor(std::optional<int64_t> label) {
