@@ -1,24 +1,16 @@
 #include "formatters/file_size_formatter.h"
 
 #include "models/file_size.h"
+#include "platform/number_format.h"
 #include "utilities/size_representation.h"
 
 #include <fmt/format.h>
-#include <unicode/numberformatter.h>
 
 namespace {
 
 // Decimal style: the locale's grouping separators, no fraction.
 std::string groupedCount(int64_t count) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text =
-        icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
-            .formatInt(count, status)
-            .toString(status);
-    if (U_FAILURE(status))
-        return std::to_string(count);
-    std::string result;
-    return text.toUTF8String(result);
+    return platform::formatDecimal(count, {}).value_or(std::to_string(count));
 }
 
 } // namespace

@@ -1,29 +1,6 @@
 #include "utilities/size_representation.h"
 
-#include <unicode/numberformatter.h>
-
-namespace {
-
-// `number` with `precision` fraction digits, then trailing fraction zeros and a bare
-// decimal separator trimmed. ICU's optional fraction digits do that trimming with the
-// locale's own digits and separator.
-std::optional<std::string> precisionText(double number, int precision,
-                                         UNumberFormatRoundingMode roundingMode) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text =
-        icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
-            .grouping(UNUM_GROUPING_OFF)
-            .precision(icu::number::Precision::minMaxFraction(0, precision))
-            .roundingMode(roundingMode)
-            .formatDouble(number, status)
-            .toString(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    std::string result;
-    return text.toUTF8String(result);
-}
-
-} // namespace
+#include "platform/number_format.h"
 
 std::optional<std::string> toSizeRepresentation(int64_t byteCount) {
     double amount = static_cast<double>(byteCount) * (1.0 / 1024);
@@ -36,7 +13,9 @@ std::optional<std::string> toSizeRepresentation(int64_t byteCount) {
             unit = "GB";
         }
     }
-    auto number = precisionText(amount, 2, UNUM_ROUND_HALFUP);
+    auto number = platform::formatDecimal(amount, {.usesGrouping = false,
+                                                   .maximumFractionDigits = 2,
+                                                   .rounding = platform::NumberRounding::HalfUp});
     if (!number)
         return std::nullopt;
     return *number + " " + unit;

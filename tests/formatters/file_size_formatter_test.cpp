@@ -19,6 +19,9 @@ TEST_F(FileSizeFormatterTest, WritesTheAllocatedAmountAndTheGroupedActualCount) 
     EXPECT_EQ(m_formatter.string(FileSize{1234, 4096}), "4 KB (1,234 bytes used)");
     EXPECT_EQ(m_formatter.string(FileSize{1234567, 1236992}), "1.18 MB (1,234,567 bytes used)");
     EXPECT_EQ(m_formatter.string(FileSize{0, 0}), "0 KB (0 bytes used)");
+    // Past 2^53 a count that went through a double would lose its last digits.
+    EXPECT_EQ(m_formatter.string(FileSize{INT64_MAX, 0}),
+              "0 KB (9,223,372,036,854,775,807 bytes used)");
 }
 
 TEST_F(FileSizeFormatterTest, UndeterminedSizeIsUnknownButOneSidedMinusOneIsACount) {
