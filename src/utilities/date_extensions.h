@@ -1,8 +1,9 @@
 #pragma once
 
 // Calendar components and formatting of dates in the user's current calendar, time zone
-// and locale (ICU's defaults, read anew on every call). Safe on any thread.
+// and locale (see platform/calendar.h). Safe on any thread.
 
+#include "platform/calendar.h"
 #include "platform/date.h"
 
 #include <array>
@@ -14,23 +15,9 @@
 namespace dates {
 
 using Date = platform::Date;
-
-enum class CalendarComponent {
-    Era,
-    Year,
-    Month,
-    Day,
-    Hour,
-    Minute,
-    Second,
-    Nanosecond,
-    Weekday,
-    WeekdayOrdinal,
-    Quarter,
-    WeekOfMonth,
-    WeekOfYear,
-    YearForWeekOfYear,
-};
+using CalendarComponent = platform::CalendarComponent;
+using DateComponents = platform::DateComponents;
+using DateFormatStyle = platform::DateFormatStyle;
 
 /// The components that `components` fills; era is not among them.
 inline constexpr std::array<CalendarComponent, 13> allComponents = {
@@ -45,26 +32,6 @@ inline constexpr std::array<CalendarComponent, 13> allComponents = {
 
 /// The same components as a set, made once on first use.
 const std::set<CalendarComponent> &allComponentsSet();
-
-/// Calendar components of one date; a component that was not asked for is absent.
-struct DateComponents {
-    std::optional<int> era;
-    std::optional<int> year;
-    std::optional<int> month;
-    std::optional<int> day;
-    std::optional<int> hour;
-    std::optional<int> minute;
-    std::optional<int> second;
-    std::optional<int> nanosecond;
-    std::optional<int> weekday;
-    std::optional<int> weekdayOrdinal;
-    std::optional<int> quarter;
-    std::optional<int> weekOfMonth;
-    std::optional<int> weekOfYear;
-    std::optional<int> yearForWeekOfYear;
-
-    friend bool operator==(const DateComponents &, const DateComponents &) = default;
-};
 
 // Months count from 1, weekdays from 1 (Sunday) to 7. Each answers 0 when the calendar
 // cannot be made.
@@ -91,8 +58,6 @@ DateComponents components(Date date);
 /// the first time after the gap, a repeated time its first occurrence; nil for a time of
 /// day outside the calendar's range.
 std::optional<Date> atTime(Date date, int hour, int minute, int second);
-
-enum class DateFormatStyle { None, Short, Medium, Long, Full };
 
 /// The date written with the given date and time styles; empty when both are None.
 std::string string(Date date, DateFormatStyle dateStyle = DateFormatStyle::Medium,
