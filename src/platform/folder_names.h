@@ -19,4 +19,19 @@ inline bool isDotOrDotDot(const char *name) {
 /// platform::Error when reading fails.
 std::vector<std::string> readNamesAndClose(DIR *folder);
 
+/// Appends the raw directory records of the open folder `descriptor`, from where it
+/// stands to its end, in batches of at most 32 KiB. False, with errno set, when reading
+/// fails part way.
+bool readRecords(int descriptor, std::vector<std::vector<char>> &batches);
+
+/// Calls `visit` with each record of a batch but those of "." and "..".
+template <typename Visit> void forEachRecord(const std::vector<char> &records, Visit &&visit) {
+    for (size_t offset = 0; offset < records.size();) {
+        const auto *record = reinterpret_cast<const struct dirent64 *>(&records[offset]);
+        offset += record->d_reclen;
+        if (!isDotOrDotDot(record->d_name))
+            visit(*record);
+    }
+}
+
 } // namespace platform
