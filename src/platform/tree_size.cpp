@@ -1,6 +1,6 @@
 #include "platform/tree_size.h"
 
-#include "platform/file_descriptor.h"
+#include "platform/folder_descriptors.h"
 #include "platform/folder_names.h"
 #include "platform/resource_values.h"
 
@@ -15,9 +15,9 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -30,23 +30,21 @@
 namespace platform {
 namespace {
 
-constexpr size_t batchBytes = 32 * 1024;
 // Helpers start only once this many entries were seen, so small folders cost no threads.
 constexpr int64_t entriesBeforeHelpers = 2048;
 constexpr unsigned maximumWorkers = 8;
+// A worker holds at most two descriptors at a time; a share of eight each leaves room for
+// the idle ones and the rest of the process.
+constexpr size_t descriptorsPerWorker = 8;
+constexpr size_t mostIdleFolders = 256;
 
 const std::string forkDiskName = std::string("user.") + resourceForkAttribute;
 
-/// An open folder; closed when the last task that needs it is gone.
-struct Directory {
-    FileDescriptor descriptor;
-    /// Only the fork probe of kernels without getxattrat uses it.
-    std::string path;
-};
+using Folder = std::shared_ptr<FolderDescriptors::Folder>;
 
-/// Either raw getdents64 records of `directory`, or one subfolder of it to open.
+/// Either raw getdents64 records of `folder`, or one subfolder of it to open.
 struct Task {
-    std::shared_ptr<Directory> directory;
+    Folder folder;
     std::vector<char> records;
     std::string subfolder;
 };
@@ -60,18 +58,21 @@ struct XattrArgs {
 enum class AtCallState { Unknown, Available, Missing };
 std::atomic<AtCallState> getxattratState{AtCallState::Unknown};
 
-int64_t forkSizeByPath(const Directory &directory, const char *name, std::string &scratch) {
-    scratch.assign(directory.path).append("/").append(name);
+int64_t forkSizeByPath(const std::string &folderPath, const char *name, std::string &scratch) {
+    scratch.assign(folderPath).append("/").append(name);
     const ssize_t size = ::lgetxattr(scratch.c_str(), forkDiskName.c_str(), nullptr, 0);
     return size > 0 ? size : 0;
 }
 
-int64_t forkSize(const Directory &directory, const char *name, std::string &scratch) {
+/// The fork size of `name` in the open `folder`; `folderPath` is made only when the
+/// kernel has no getxattrat.
+int64_t forkSize(const FolderDescriptors::Open &folder, std::string &folderPath, const char *name,
+                 std::string &scratch) {
 #ifdef SYS_getxattrat
     if (getxattratState.load(std::memory_order_relaxed) != AtCallState::Missing) {
         XattrArgs args{0, 0, 0};
-        const long size = ::syscall(SYS_getxattrat, directory.descriptor.get(), name,
-                                    AT_SYMLINK_NOFOLLOW, forkDiskName.c_str(), &args, sizeof args);
+        const long size = ::syscall(SYS_getxattrat, folder.descriptor(), name, AT_SYMLINK_NOFOLLOW,
+                                    forkDiskName.c_str(), &args, sizeof args);
         if (size >= 0 || (errno != ENOSYS && errno != EPERM)) {
             getxattratState.store(AtCallState::Available, std::memory_order_relaxed);
             return size > 0 ? size : 0;
@@ -81,42 +82,33 @@ int64_t forkSize(const Directory &directory, const char *name, std::string &scra
             getxattratState.store(AtCallState::Missing, std::memory_order_relaxed);
     }
 #endif
-    return forkSizeByPath(directory, name, scratch);
+    if (folderPath.empty())
+        folderPath = FolderDescriptors::pathOf(*folder.folder());
+    return forkSizeByPath(folderPath, name, scratch);
 }
 
 class Walk {
 public:
-    int64_t run(std::shared_ptr<Directory> root, std::vector<std::vector<char>> batches) {
-        for (auto &records : batches)
-            m_pending.push_back(Task{root, std::move(records), {}});
-        root.reset();
+    /// Workers and idle descriptors are fitted to the descriptors the process has left,
+    /// so that the walk alone never runs out of them.
+    Walk()
+        : m_spare(FolderDescriptors::spareDescriptors()),
+          m_descriptors(O_NOFOLLOW | O_NOCTTY, std::min(mostIdleFolders, m_spare / 2)) {}
+
+    std::optional<int64_t> run(const std::string &top) {
+        std::vector<std::vector<char>> batches;
+        {
+            FolderDescriptors::Open folder = m_descriptors.openTop(top);
+            if (!folder)
+                return std::nullopt;
+            readRecords(folder.descriptor(), batches);
+            for (auto &records : batches)
+                m_pending.push_back(Task{folder.folder(), std::move(records), {}});
+        }
         work(true);
         for (std::thread &helper : m_helpers)
             helper.join();
         return m_sum.load();
-    }
-
-    /// Opens `name` below `parent` and reads all its records; empty when it cannot.
-    static std::shared_ptr<Directory> open(int parent, const char *name, std::string path,
-                                           std::vector<std::vector<char>> &batches) {
-        FileDescriptor descriptor(
-            ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-        if (descriptor.get() < 0)
-            return nullptr;
-        auto directory =
-            std::make_shared<Directory>(Directory{std::move(descriptor), std::move(path)});
-        for (;;) {
-            std::vector<char> records(batchBytes);
-            const ssize_t count =
-                ::getdents64(directory->descriptor.get(), records.data(), records.size());
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            records.resize(static_cast<size_t>(count));
-            batches.push_back(std::move(records));
-        }
-        return directory;
     }
 
 private:
@@ -165,7 +157,9 @@ private:
     }
 
     void startHelpers() {
-        const unsigned workers = std::min(maximumWorkers, std::thread::hardware_concurrency());
+        const size_t affordable = std::max<size_t>(1, m_spare / 2 / descriptorsPerWorker);
+        const unsigned workers = static_cast<unsigned>(
+            std::min<size_t>({maximumWorkers, std::thread::hardware_concurrency(), affordable}));
         try {
             for (unsigned i = 1; i < workers; ++i)
                 m_helpers.emplace_back([this] { work(false); });
@@ -175,43 +169,46 @@ private:
     }
 
     void openSubfolder(Task &task, std::vector<Task> &produced) {
+        FolderDescriptors::Open folder = m_descriptors.open(task.folder, task.subfolder);
+        task.folder.reset();
+        if (!folder)
+            return;
         std::vector<std::vector<char>> batches;
-        auto directory = open(task.directory->descriptor.get(), task.subfolder.c_str(),
-                              task.directory->path + "/" + task.subfolder, batches);
-        task.directory.reset();
+        readRecords(folder.descriptor(), batches);
         for (auto &records : batches)
-            produced.push_back(Task{directory, std::move(records), {}});
+            produced.push_back(Task{folder.folder(), std::move(records), {}});
     }
 
-    static int64_t sumBatch(const Task &task, int64_t &sum, std::string &scratch,
-                            std::vector<Task> &produced) {
-        const Directory &directory = *task.directory;
+    int64_t sumBatch(const Task &task, int64_t &sum, std::string &scratch,
+                     std::vector<Task> &produced) {
+        const FolderDescriptors::Open folder = m_descriptors.reopen(task.folder);
+        if (!folder)
+            return 0;
+        std::string folderPath;
         int64_t entries = 0;
-        for (size_t offset = 0; offset < task.records.size();) {
-            const auto *record = reinterpret_cast<const struct dirent64 *>(&task.records[offset]);
-            offset += record->d_reclen;
-            const char *name = record->d_name;
-            if (isDotOrDotDot(name))
-                continue;
+        forEachRecord(task.records, [&](const struct dirent64 &record) {
+            const char *name = record.d_name;
             ++entries;
-            if (record->d_type == DT_DIR) {
-                produced.push_back(Task{task.directory, {}, name});
-                continue;
+            if (record.d_type == DT_DIR) {
+                produced.push_back(Task{task.folder, {}, name});
+                return;
             }
             struct stat status {};
-            if (::fstatat(directory.descriptor.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
+            if (::fstatat(folder.descriptor(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                return;
             if (S_ISDIR(status.st_mode)) {
-                produced.push_back(Task{task.directory, {}, name});
-                continue;
+                produced.push_back(Task{task.folder, {}, name});
+                return;
             }
             sum += status.st_size;
             if (S_ISREG(status.st_mode))
-                sum += forkSize(directory, name, scratch);
-        }
+                sum += forkSize(folder, folderPath, name, scratch);
+        });
         return entries;
     }
 
+    const size_t m_spare;
+    FolderDescriptors m_descriptors;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Task> m_pending;
@@ -225,11 +222,7 @@ private:
 std::optional<std::int64_t> totalFileSizeBelow(const std::string &folder) {
     if (folder.empty() || folder.find('\0') != std::string::npos)
         return std::nullopt;
-    std::vector<std::vector<char>> batches;
-    auto root = Walk::open(AT_FDCWD, folder.c_str(), folder, batches);
-    if (!root)
-        return std::nullopt;
-    return Walk().run(std::move(root), std::move(batches));
+    return Walk().run(folder);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/tree_size.h"
 
+#include "support/descriptor_limit.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -112,6 +113,35 @@ TEST(TreeSize, DeeperThanAnyPathTheKernelAccepts) {
         ::unlinkat(chain[static_cast<size_t>(level - 1)], "dd", AT_REMOVEDIR);
     }
     ::close(chain.front());
+}
+
+TEST(TreeSize, DeeperAndWiderThanTheDescriptorLimitIsSummedWhole) {
+    TempDir dir;
+    auto root = dir.folder("root");
+    // Every level holds two side folders around the way down, so that whichever order
+    // the listing gives, folders at every level still wait to be opened while the walk
+    // is deeper than the limit allows descriptors.
+    std::string level = "root";
+    for (int depth = 0; depth < 96; ++depth) {
+        dir.file(level + "/a/g", std::string(static_cast<size_t>(depth % 5 + 1), 'a'));
+        dir.file(level + "/f", std::string(static_cast<size_t>(depth % 11), 'f'));
+        dir.file(level + "/z/g", std::string(static_cast<size_t>(depth % 3 + 1), 'z'));
+        level += "/next";
+    }
+    // Enough entries for helper threads to start, as many as the limit affords.
+    for (int file = 0; file < 2100; ++file)
+        dir.file("root/wide/" + std::to_string(file), "w");
+    // The sum `du -s --apparent-size -B1` gives, less the folders' own sizes.
+    int64_t expected = 0;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            expected += static_cast<int64_t>(entry.file_size());
+
+    const int result = withSpareDescriptors(48, [&] {
+        const auto sum = totalFileSizeBelow(root.string());
+        return sum == expected ? 0 : sum ? 1 : 2;
+    });
+    EXPECT_EQ(result, 0) << "1: wrong sum, 2: no walk, -1: child failed";
 }
 
 TEST(TreeSize, UnreadableFoldersArePassedOver) {
