@@ -2,17 +2,22 @@
 
 #include "utilities/file_system.h"
 
+#include "support/descriptor_limit.h"
 #include "support/path_at.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Count = Files::ContentCount;
@@ -76,6 +81,16 @@ private:
 
 enum class Route { DiskWalk, FileSystemProtocol };
 
+const char *nameOf(Route route) {
+    return route == Route::DiskWalk ? "DiskWalk" : "FileSystemProtocol";
+}
+
+// Printed in the listing that ctest names its tests after; without it gtest prints the
+// value's raw bytes.
+void PrintTo(Route route, std::ostream *out) {
+    *out << nameOf(route);
+}
+
 // Both routes must give the same counts.
 class CountContents : public ::testing::TestWithParam<Route> {
 protected:
@@ -88,6 +103,56 @@ protected:
 
     std::shared_ptr<FileSystem> forwarding = std::make_shared<ForwardingFileSystem>();
 };
+
+// Below `top`, `depth` levels "d", each holding a file "f" and an empty folder "s",
+// made by descriptors as the paths grow longer than the kernel accepts.
+bool makeWideChain(const fs::path &top, int depth) {
+    int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && at >= 0; ++level) {
+        const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const bool made = file >= 0 && ::close(file) == 0 && ::mkdirat(at, "s", 0755) == 0 &&
+                          ::mkdirat(at, "d", 0755) == 0;
+        const int next = made ? ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(at);
+        at = next;
+    }
+    return at >= 0 && ::close(at) == 0;
+}
+
+// Empties `top` of any depth by descriptors, climbing back through "..", so that two
+// descriptors at most are open at once.
+void removeContents(const fs::path &top) {
+    std::vector<std::string> below;
+    int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (at >= 0) {
+        std::string nonEmpty;
+        if (DIR *folder = ::fdopendir(::dup(at))) {
+            while (const dirent *entry = ::readdir(folder)) {
+                const std::string name = entry->d_name;
+                if (name == "." || name == ".." || ::unlinkat(at, name.c_str(), 0) == 0 ||
+                    ::unlinkat(at, name.c_str(), AT_REMOVEDIR) == 0)
+                    continue;
+                nonEmpty = name;
+                break;
+            }
+            ::closedir(folder);
+        }
+        if (nonEmpty.empty() && below.empty())
+            break;
+        const int next = ::openat(at, nonEmpty.empty() ? ".." : nonEmpty.c_str(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(at);
+        at = next;
+        if (!nonEmpty.empty()) {
+            below.push_back(nonEmpty);
+        } else if (at >= 0) {
+            ::unlinkat(at, below.back().c_str(), AT_REMOVEDIR);
+            below.pop_back();
+        }
+    }
+    if (at >= 0)
+        ::close(at);
+}
 
 } // namespace
 
@@ -213,9 +278,25 @@ TEST_P(CountContents, FolderThatCannotBeListedCountsAsAnEmptyFolder) {
     EXPECT_EQ(encoded, 11);
 }
 
+// Past the kernel's path limit, with a folder still to count at every level while the
+// walk is deeper than the lowered limit has descriptors. The protocol route reaches items
+// by path and so stops at that limit; only the disk walk is asked.
+TEST(Files, CountContentsOfAWideChainDeeperThanAnyPath) {
+    TempDir dir;
+    const fs::path top = dir.folder("top");
+    constexpr int depth = 3000;
+    ASSERT_TRUE(makeWideChain(top, depth));
+
+    const int result = withSpareDescriptors(32, [&] {
+        const auto count = Files::countContents(pathAt(top), true);
+        return !count ? 2 : *count == Count{depth, 2 * depth} ? 0 : 1;
+    });
+    removeContents(top);
+    EXPECT_EQ(result, 0) << "1: wrong count, 2: no count, -1: child failed";
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, CountContents,
                          ::testing::Values(Route::DiskWalk, Route::FileSystemProtocol),
                          [](const ::testing::TestParamInfo<Route> &route) {
-                             return route.param == Route::DiskWalk ? "DiskWalk"
-                                                                   : "FileSystemProtocol";
+                             return std::string(nameOf(route.param));
                          });
