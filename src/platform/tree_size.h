@@ -12,10 +12,10 @@ namespace platform {
 /// The sum, over every item at any depth below `folder` (hidden items and package
 /// contents included) that is not itself a folder, of its size plus, for a regular
 /// file, the size of its resource-fork attribute. Links are counted as links, never
-/// followed; items that cannot be examined or opened (including folders beyond the
-/// open-descriptor limit) are passed over. Absent when `folder` cannot be opened as a
-/// folder. Reads anew on every call; runs on the caller's thread and, for large trees,
-/// a few helper threads that end before it returns. Thread-safe.
+/// followed; items that cannot be examined or opened are passed over, but never for want
+/// of descriptors the walk itself holds: it keeps few open at any depth. Absent when `folder`
+/// cannot be opened as a folder. Reads anew on every call; runs on the caller's thread and, for
+/// large trees, a few helper threads that end before it returns. Thread-safe.
 std::optional<std::int64_t> totalFileSizeBelow(const std::string &folder);
 
 } // namespace platform
