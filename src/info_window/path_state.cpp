@@ -10,7 +10,6 @@
 #include "utilities/optional_text.h"
 #include "utilities/utf8_text.h"
 
-#include <cerrno>
 
 // The change set runs long after generateChangeSet() returned; its entries still name
 // the function that made it.
@@ -151,7 +150,7 @@ std::optional<Path> moveToNewName(const Edits &edits, const Path &file) {
     const std::string &name = *edits.newName;
     if (!isValidName(name)) {
         LOG_CHANGE_SET_ERROR("unable to move file. error={}",
-                             platform::Error::posix(EINVAL).localizedDescription());
+                             platform::Error::invalidArgument().localizedDescription());
         return std::nullopt;
     }
     const Path destination = file.parent().child(name);
