@@ -4,9 +4,9 @@
 # export of HEAD; inside it scripts/run.sh must start the program (offscreen, until its
 # startup line is logged), then scripts/test.sh must pass as root and again as an
 # unprivileged user in a tree of its own.
-# The base root is cached (QUORVEL_FRESH_CACHE, else ${XDG_CACHE_HOME:-~/.cache}/quorvel-fresh,
-# else /var/cache/quorvel-fresh without a home)
-# and each run works on a fresh copy of it, so nothing carries over from an earlier run.
+# The base root is cached in QUORVEL_FRESH_CACHE, else ${XDG_CACHE_HOME:-~/.cache}/quorvel-fresh
+# (/var/cache/quorvel-fresh without a home), and remade when missing or damaged; each run
+# works on a fresh copy of it, so nothing carries over from an earlier run.
 # Needs root (chroot, mounts); installs mmdebstrap with apt-get when it is missing.
 # Usage: scripts/fresh-check.sh
 # shellcheck disable=SC2016 # the scripts handed to the root expand their arguments there
@@ -112,24 +112,26 @@ base_is_sound() {
         (cd "$cache" && sha256sum --check --status "$(basename "$base").sha256")
 }
 
+# Called in an || list, where errexit is off: every step that can fail returns itself,
+# so a failed or partial root is never recorded as sound.
 make_base() {
     local -a sources options=()
     mapfile -t sources < <(host_sources)
     [ ${#sources[@]} -gt 0 ] || die "this machine has no apt sources to build from"
     if ! command -v mmdebstrap >/dev/null; then
         say "installing mmdebstrap"
-        DEBIAN_FRONTEND=noninteractive apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap
+        DEBIAN_FRONTEND=noninteractive apt-get update -qq || return
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap ||
+            return
     fi
     # An https mirror needs the certificates to be reached from inside.
     grep -qs 'https://' "${sources[@]}" && options+=(--include=ca-certificates)
-    mkdir -p "$cache"
     local made=$cache/base.new.tar
-    rm -rf "$base" "$base.sha256" "$made"
+    rm -rf "$base" "$base.sha256" "$made" || return
     mmdebstrap --mode=root --variant=minbase --format=tar "${options[@]}" \
         --setup-hook="cp -a $(printf %q "$work/apt-settings")/. \"\$1/\"" \
-        "$suite" "$made" "${sources[@]}" </dev/null
-    mv "$made" "$base"
+        "$suite" "$made" "${sources[@]}" </dev/null || return
+    mv "$made" "$base" || return
     (cd "$cache" && sha256sum "$(basename "$base")" >"$(basename "$base").sha256")
 }
 
