@@ -1,8 +1,9 @@
+#include "app/app_delegate.h"
 #include "controls/register_controls.h"
 #include "platform/application.h"
 
 int main(int argc, char **argv) {
     // The interface files name the program's own controls; the loader must know them first.
     registerControls();
-    return platform::applicationMain(argc, argv);
+    return platform::applicationMain(argc, argv, makeApplicationDelegate);
 }

@@ -90,6 +90,6 @@ void AppDelegate::applicationWillTerminate() {
         runtimeCleanup->dispose();
 }
 
-std::unique_ptr<platform::ApplicationDelegate> platform::makeApplicationDelegate() {
+std::unique_ptr<platform::ApplicationDelegate> makeApplicationDelegate() {
     return std::make_unique<AppDelegate>();
 }

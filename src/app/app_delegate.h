@@ -44,3 +44,7 @@ private:
     /// The running loop's subscription; empty until launching has finished.
     std::optional<platform::reactive::Disposable> runtimeCleanup;
 };
+
+/// The program's delegate, as the application's main function makes it.
+std::unique_ptr<platform::ApplicationDelegate> makeApplicationDelegate();
+

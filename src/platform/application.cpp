@@ -15,7 +15,7 @@ QPointer<QMenuBar> g_mainMenu;
 
 } // namespace
 
-int applicationMain(int argc, char **argv) {
+int applicationMain(int argc, char **argv, ApplicationDelegateFactory makeDelegate) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     // As on the Mac, closing the last window leaves the application running; the
@@ -28,7 +28,7 @@ int applicationMain(int argc, char **argv) {
         return 1;
     }
     g_mainMenu = menuBarWindow->menuBar();
-    auto delegate = makeApplicationDelegate();
+    auto delegate = makeDelegate();
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit,
                      [&delegate] { delegate->applicationWillTerminate(); });

@@ -20,15 +20,15 @@ public:
     virtual void applicationWillTerminate() = 0;
 };
 
-/// Defined by the program: its application delegate, made once by applicationMain
-/// right after the main interface has loaded, and kept until the loop has ended.
-std::unique_ptr<ApplicationDelegate> makeApplicationDelegate();
+/// The program's application delegate, made once by applicationMain right after the
+/// main interface has loaded, and kept until the loop has ended.
+using ApplicationDelegateFactory = std::unique_ptr<ApplicationDelegate> (*)();
 
 /// Makes the application, loads the main interface ("MainMenu") into the menu-bar
-/// window, creates the delegate, tells it when launching has finished and when the
-/// application terminates, and runs the event loop. Answers the loop's exit code, or
-/// 1 when the main interface cannot be loaded.
-int applicationMain(int argc, char **argv);
+/// window, creates the delegate with `makeDelegate`, tells it when launching has
+/// finished and when the application terminates, and runs the event loop. Answers the
+/// loop's exit code, or 1 when the main interface cannot be loaded.
+int applicationMain(int argc, char **argv, ApplicationDelegateFactory makeDelegate);
 
 /// The main menu while applicationMain runs, else nullptr. Main thread only.
 QMenuBar *mainMenu();

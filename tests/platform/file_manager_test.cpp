@@ -516,8 +516,9 @@ TEST(FileManagerCopy, HolesStayHoles) {
             out.seekp(hole);
             out << "tail";
         }
-        if (c.endsInHole)
+        if (c.endsInHole) {
             ASSERT_EQ(truncate(source.c_str(), 2 * hole), 0);
+        }
         struct stat before = statusOf(source);
         if (before.st_blocks * 512 >= hole)
             GTEST_SKIP() << "this file system keeps no holes";
