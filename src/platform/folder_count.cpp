@@ -42,6 +42,13 @@ void logUnlessGone(int error) {
 
 } // namespace
 
+std::optional<ItemIdentity> identityOf(const std::string &path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) < 0)
+        return std::nullopt;
+    return ItemIdentity{status.st_dev, status.st_ino};
+}
+
 FolderCount countFolderContents(const std::string &path, bool recursing) {
     FolderCount count;
     // Folders are opened by name inside their parent, so no path grows with the depth,

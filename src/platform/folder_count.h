@@ -4,7 +4,9 @@
 // through the FileSystem protocol, without a status call for every item: the entry type
 // that the listing gives decides for all but links and unknown types.
 
+#include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -13,6 +15,16 @@ struct FolderCount {
     int64_t files = 0;
     int64_t folders = 0;
 };
+
+/// Which item a path leads to, the final link followed: the same for every path to it.
+struct ItemIdentity {
+    std::uint64_t device;
+    std::uint64_t inode;
+    friend auto operator<=>(const ItemIdentity &, const ItemIdentity &) = default;
+};
+
+/// The identity of the item `path` (raw bytes) leads to; absent when it cannot be read.
+std::optional<ItemIdentity> identityOf(const std::string &path);
 
 /// Below the folder at `path` (raw bytes), the folder itself not counted: every item
 /// that is no folder (a link that leads to none included) is a file. Recursing, every

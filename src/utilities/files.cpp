@@ -4,8 +4,6 @@
 #include "utilities/default_file_system.h"
 #include "utilities/file_system.h"
 
-#include <sys/stat.h>
-
 #include <set>
 #include <utility>
 
@@ -21,12 +19,10 @@ const FileSystem &fileSystemOf(const Path &path) {
 // to the root, say) then counts as one folder and is not entered again, so the count
 // ends; a folder the file system cannot identify is entered, and its listing decides.
 Files::ContentCount countThroughFileSystem(const Path &path, bool recursing) {
-    std::set<std::pair<dev_t, ino_t>> entered;
+    std::set<platform::ItemIdentity> entered;
     auto firstEntry = [&entered](const Path &folder) {
-        struct stat status {};
-        if (::stat(folder.fsPath().c_str(), &status) < 0)
-            return true;
-        return entered.insert({status.st_dev, status.st_ino}).second;
+        const auto identity = platform::identityOf(folder.fsPath());
+        return !identity || entered.insert(*identity).second;
     };
 
     Files::ContentCount count;
