@@ -3,7 +3,7 @@
 // Usage: total_size_bench [folder] [benchmark options]; without a folder a tree of
 // 200,000 files in 420 folders is made in a temporary folder and removed afterwards.
 
-#include "platform/tree_size.h"
+#include "platform/fs/tree_size.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the readers of a file's Finder attributes: the comment and
 // tag-list property lists, the KDE tag text and the Finder information fields.
 
-#include "platform/finder_info.h"
-#include "platform/tag_names.h"
+#include "platform/fs/finder_info.h"
+#include "platform/fs/tag_names.h"
 #include "utilities/finder_comment.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 // Bytes as the Finder's synced preferences and as any property list: parsed, bounded
 // and walked the way the readers do.
 
-#include "platform/log.h"
-#include "platform/property_list.h"
+#include "platform/diagnostics/log.h"
+#include "platform/plist/property_list.h"
 #include "utilities/finder_labels.h"
 
 #include <spdlog/sinks/null_sink.h>

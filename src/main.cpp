@@ -1,6 +1,6 @@
 #include "app/app_delegate.h"
 #include "controls/register_controls.h"
-#include "platform/application.h"
+#include "platform/ui/application.h"
 
 int main(int argc, char **argv) {
     // The interface files name the program's own controls; the loader must know them first.

@@ -1,11 +1,11 @@
 #include "app/app_delegate.h"
 
-#include "platform/crash_reporter.h"
+#include "platform/accounts/user_folders.h"
+#include "platform/diagnostics/crash_reporter.h"
+#include "platform/diagnostics/log.h"
 #include "platform/error.h"
-#include "platform/file_manager.h"
-#include "platform/log.h"
-#include "platform/reactive/scheduler.h"
-#include "platform/user_folders.h"
+#include "platform/fs/file_manager.h"
+#include "platform/runtime/reactive/scheduler.h"
 
 #include <exception>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/elm_app_delegate.h"
-#include "platform/application.h"
-#include "platform/reactive/disposable.h"
-#include "platform/store.h"
+#include "platform/runtime/reactive/disposable.h"
+#include "platform/runtime/store.h"
+#include "platform/ui/application.h"
 
 #include <memory>
 #include <optional>
@@ -47,4 +47,3 @@ private:
 
 /// The program's delegate, as the application's main function makes it.
 std::unique_ptr<platform::ApplicationDelegate> makeApplicationDelegate();
-

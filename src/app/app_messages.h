@@ -3,7 +3,7 @@
 // The messages and the command that windows exchange with the application-level loop.
 
 #include "app/elm_architecture_runtime.h"
-#include "platform/window_controller.h"
+#include "platform/ui/window_controller.h"
 #include "utilities/path.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "app/elm_app_delegate.h"
 
 #include "app/app_messages.h"
-#include "platform/log.h"
-#include "platform/type_name.h"
+#include "platform/diagnostics/log.h"
+#include "platform/diagnostics/type_name.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/elm_architecture_runtime.h"
-#include "platform/window_controller.h"
+#include "platform/ui/window_controller.h"
 
 #include <memory>
 #include <vector>

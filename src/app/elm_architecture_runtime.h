@@ -5,12 +5,12 @@
 // the state (main thread), and call runs the command on the conformer's own serial
 // queue "elm-commands", answering one message that enters the loop again.
 
-#include "platform/dispatch.h"
 #include "platform/error.h"
-#include "platform/reactive/behavior_relay.h"
-#include "platform/reactive/disposable.h"
-#include "platform/reactive/scheduler.h"
-#include "platform/reactive/single.h"
+#include "platform/runtime/dispatch.h"
+#include "platform/runtime/reactive/behavior_relay.h"
+#include "platform/runtime/reactive/disposable.h"
+#include "platform/runtime/reactive/scheduler.h"
+#include "platform/runtime/reactive/single.h"
 #include "utilities/queue.h"
 
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "controls/localized_text_field.h"
 
-#include "platform/strings_table.h"
+#include "platform/ui/strings_table.h"
 
 LocalizedTextField::LocalizedTextField(QWidget *parent) : QLabel(parent) {}
 

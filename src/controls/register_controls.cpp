@@ -2,7 +2,7 @@
 
 #include "controls/immutable_button.h"
 #include "controls/localized_text_field.h"
-#include "platform/interface_loader.h"
+#include "platform/ui/interface_loader.h"
 
 void registerControls() {
     platform::InterfaceLoader::registerClass(

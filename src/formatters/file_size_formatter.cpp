@@ -1,7 +1,7 @@
 #include "formatters/file_size_formatter.h"
 
 #include "models/file_size.h"
-#include "platform/number_format.h"
+#include "platform/locale/number_format.h"
 #include "utilities/size_representation.h"
 
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #include "formatters/limited_length_formatter.h"
 
-#include "platform/grapheme_clusters.h"
+#include "platform/locale/grapheme_clusters.h"
 
 std::optional<std::string> LimitedLengthFormatter::string(const std::any &value) const {
     const auto *text = std::any_cast<std::string>(&value);

@@ -3,7 +3,7 @@
 // The commands the info window's update hands to its command runner.
 
 #include "app/elm_architecture_runtime.h"
-#include "info_window/info_window_enums.h"
+#include "info_window/info_window_types.h"
 #include "utilities/attribute_views.h"
 #include "utilities/path.h"
 

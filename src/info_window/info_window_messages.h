@@ -5,7 +5,7 @@
 
 #include "app/app_messages.h"
 #include "app/elm_architecture_runtime.h"
-#include "info_window/info_window_enums.h"
+#include "info_window/info_window_types.h"
 #include "models/file_permissions.h"
 #include "utilities/attribute_views.h"
 #include "utilities/path.h"

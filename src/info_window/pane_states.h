@@ -7,7 +7,7 @@
 #include "models/file_size.h"
 #include "models/file_type.h"
 #include "models/finder_tag.h"
-#include "platform/image.h"
+#include "platform/ui/image.h"
 #include "utilities/attribute_views.h"
 #include "utilities/change_tracker.h"
 #include "utilities/path.h"

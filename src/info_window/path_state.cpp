@@ -1,6 +1,6 @@
 #include "info_window/path_state.h"
 
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "utilities/apple_attribute_resource_fork.h"
 #include "utilities/file_system.h"
 #include "utilities/mac_os_roman.h"
@@ -9,7 +9,6 @@
 #include "utilities/mutable_posix_file_attributes.h"
 #include "utilities/optional_text.h"
 #include "utilities/utf8_text.h"
-
 
 // The change set runs long after generateChangeSet() returned; its entries still name
 // the function that made it.

@@ -8,7 +8,7 @@
 #include "models/file_size.h"
 #include "models/finder_tag.h"
 #include "platform/date.h"
-#include "platform/image.h"
+#include "platform/ui/image.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // Calendar components and formatting of dates in the user's current calendar, time zone
-// and locale (see platform/calendar.h). Safe on any thread.
+// and locale (see platform/locale/calendar.h). Safe on any thread.
 
-#include "platform/calendar.h"
 #include "platform/date.h"
+#include "platform/locale/calendar.h"
 
 #include <array>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "utilities/default_apple_attributes.h"
 
-#include "platform/finder_info.h"
-#include "platform/workspace_icon.h"
+#include "platform/fs/finder_info.h"
+#include "platform/ui/workspace_icon.h"
 #include "utilities/extended_attributes.h"
 #include "utilities/finder_comment.h"
 #include "utilities/finder_labels.h"

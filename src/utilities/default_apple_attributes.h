@@ -4,8 +4,8 @@
 // one resource-value snapshot; comment, stationery, icon, tag labels and extended
 // attributes are read anew on every call.
 
-#include "platform/file_attributes.h"
-#include "platform/resource_values.h"
+#include "platform/fs/file_attributes.h"
+#include "platform/fs/resource_values.h"
 #include "utilities/attribute_views.h"
 #include "utilities/path.h"
 

@@ -1,6 +1,6 @@
 #include "utilities/default_basic_attributes.h"
 
-#include "platform/tree_size.h"
+#include "platform/fs/tree_size.h"
 
 DefaultBasicAttributes::DefaultBasicAttributes(Path file, platform::ResourceValues resourceValues)
     : m_file(std::move(file)), m_resourceValues(std::move(resourceValues)) {}

@@ -2,7 +2,7 @@
 
 // The basic view that the default file system makes from one resource-value snapshot.
 
-#include "platform/resource_values.h"
+#include "platform/fs/resource_values.h"
 #include "utilities/attribute_views.h"
 #include "utilities/path.h"
 

@@ -1,7 +1,7 @@
 #include "utilities/default_file_system.h"
 
-#include "platform/file_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
+#include "platform/fs/file_manager.h"
 
 namespace file_manager = platform::file_manager;
 

@@ -1,7 +1,7 @@
 #include "utilities/default_file_system.h"
 
-#include "platform/file_attributes.h"
-#include "platform/resource_values.h"
+#include "platform/fs/file_attributes.h"
+#include "platform/fs/resource_values.h"
 #include "utilities/all_attributes_view.h"
 #include "utilities/default_apple_attributes.h"
 #include "utilities/default_basic_attributes.h"

@@ -2,7 +2,7 @@
 
 // The POSIX view that the default file system makes from one attribute dictionary.
 
-#include "platform/file_attributes.h"
+#include "platform/fs/file_attributes.h"
 #include "utilities/attribute_views.h"
 #include "utilities/path.h"
 

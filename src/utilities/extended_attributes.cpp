@@ -1,6 +1,6 @@
 #include "utilities/extended_attributes.h"
 
-#include "platform/extended_attributes.h"
+#include "platform/fs/extended_attributes.h"
 #include "utilities/path.h"
 
 namespace xattrs = platform::extended_attributes;

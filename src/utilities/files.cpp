@@ -1,6 +1,6 @@
 #include "utilities/files.h"
 
-#include "platform/folder_count.h"
+#include "platform/fs/folder_count.h"
 #include "utilities/default_file_system.h"
 #include "utilities/file_system.h"
 

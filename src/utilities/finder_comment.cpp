@@ -1,6 +1,6 @@
 #include "utilities/finder_comment.h"
 
-#include "platform/property_list.h"
+#include "platform/plist/property_list.h"
 
 std::optional<std::string> finderCommentText(std::string_view propertyList) {
     const auto list = platform::PropertyList::parse(propertyList);

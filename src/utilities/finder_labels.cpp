@@ -1,9 +1,9 @@
 #include "utilities/finder_labels.h"
 
-#include "platform/log.h"
-#include "platform/property_list.h"
-#include "platform/regular_file.h"
-#include "platform/user_folders.h"
+#include "platform/accounts/user_folders.h"
+#include "platform/diagnostics/log.h"
+#include "platform/fs/small_file.h"
+#include "platform/plist/property_list.h"
 
 #include <fmt/ranges.h>
 

@@ -4,7 +4,7 @@
 // preferences with the workspace's default labels as the fallback.
 
 #include "models/finder_tag.h"
-#include "platform/workspace_labels.h"
+#include "platform/ui/workspace_labels.h"
 
 #include <array>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/outline_view.h"
+#include "platform/ui/outline_view.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "utilities/size_representation.h"
 
-#include "platform/number_format.h"
+#include "platform/locale/number_format.h"
 
 std::optional<std::string> toSizeRepresentation(int64_t byteCount) {
     double amount = static_cast<double>(byteCount) * (1.0 / 1024);

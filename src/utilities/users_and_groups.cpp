@@ -1,7 +1,7 @@
 #include "utilities/users_and_groups.h"
 
+#include "platform/diagnostics/log.h"
 #include "platform/error.h"
-#include "platform/log.h"
 
 namespace {
 

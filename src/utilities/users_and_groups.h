@@ -4,7 +4,7 @@
 // pop-ups. Read anew on every call, synchronously on the caller's thread; nothing is
 // cached.
 
-#include "platform/account_directory.h"
+#include "platform/accounts/account_directory.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "app/app_delegate.h"
 
 #include "app/app_messages.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "controls/immutable_button.h"
 #include "controls/localized_text_field.h"
 #include "controls/register_controls.h"
-#include "platform/interface_loader.h"
+#include "platform/ui/interface_loader.h"
 #include "support/log_capture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 

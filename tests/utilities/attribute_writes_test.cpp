@@ -1,6 +1,6 @@
 #include "platform/error.h"
-#include "platform/hidden_list.h"
-#include "platform/property_list.h"
+#include "platform/fs/hidden_list.h"
+#include "platform/plist/property_list.h"
 #include "utilities/attribute_views.h"
 #include "utilities/file_system.h"
 #include "utilities/mutable_apple_attributes.h"

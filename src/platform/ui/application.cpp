@@ -1,0 +1,48 @@
+#include "platform/ui/application.h"
+
+#include "platform/diagnostics/log.h"
+#include "platform/ui/menu_bar_window.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace platform {
+namespace {
+
+QPointer<QMenuBar> g_mainMenu;
+
+} // namespace
+
+int applicationMain(int argc, char **argv, ApplicationDelegateFactory makeDelegate) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    // As on the Mac, closing the last window leaves the application running; the
+    // menu-bar window quits it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto menuBarWindow = loadMenuBarWindow();
+    if (!menuBarWindow) {
+        log::systemLog("[ERROR] unable to load the main interface file MainMenu");
+        return 1;
+    }
+    g_mainMenu = menuBarWindow->menuBar();
+    auto delegate = makeDelegate();
+
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [&delegate] { delegate->applicationWillTerminate(); });
+    QMetaObject::invokeMethod(
+        &application, [&delegate] { delegate->applicationDidFinishLaunching(); },
+        Qt::QueuedConnection);
+    menuBarWindow->show();
+    int exitCode = QApplication::exec();
+    g_mainMenu = nullptr;
+    return exitCode;
+}
+
+QMenuBar *mainMenu() {
+    return g_mainMenu;
+}
+
+} // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/fs/mime_type.h"
+
+#include "support/file_times.h"
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// No extension, so only the contents can tell the kind.
+constexpr char unnamedPdf[] = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< >>\nendobj\n";
+
+/// Seconds and nanoseconds.
+std::pair<time_t, long> accessDateOf(const std::filesystem::path &file) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(file.c_str(), &status), 0) << file;
+    return {status.st_atim.tv_sec, status.st_atim.tv_nsec};
+}
+
+/// A file with an access date a day before its modification date, which a plain read
+/// moves forward even under relatime.
+class MimeTypeAccessDate : public testing::Test {
+protected:
+    void SetUp() override {
+        m_file = m_dir.file("document", unnamedPdf);
+        resetTimes();
+        // Only a mount that moves the access date on a read can show that none happened.
+        {
+            const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            char byte;
+            ASSERT_EQ(::read(fd, &byte, 1), 1);
+            ::close(fd);
+        }
+        if (accessDateOf(m_file) == m_staleAccess)
+            GTEST_SKIP() << "this mount does not update access dates on reads";
+        resetTimes();
+        ASSERT_EQ(accessDateOf(m_file), m_staleAccess);
+    }
+
+    void resetTimes() {
+        const auto modified = std::chrono::system_clock::now() - 1h;
+        const auto accessed = modified - 24h - 123456789ns;
+        setFileTimes(m_file, accessed, modified);
+        m_staleAccess = accessDateOf(m_file);
+    }
+
+    TempDir m_dir;
+    std::filesystem::path m_file;
+    std::pair<time_t, long> m_staleAccess;
+};
+
+TEST_F(MimeTypeAccessDate, OwnFileIsSniffedWithoutChangingItsAccessDate) {
+    EXPECT_EQ(platform::mimeTypeOfItem(m_file.string(), S_IFREG).name(),
+              QStringLiteral("application/pdf"));
+    EXPECT_EQ(accessDateOf(m_file), m_staleAccess);
+}
+
+TEST_F(MimeTypeAccessDate, FileOfAnotherUserGetsAKindWithoutItsContentsBeingRead) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a file of another user needs root";
+    // The unprivileged child may not ask for O_NOATIME on root's file, but may read it.
+    std::filesystem::permissions(m_dir.path(), std::filesystem::perms::owner_all |
+                                                   std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        m_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    const std::string path = m_file.string();
+    const int result = runUnprivileged([&] {
+        if (::access(path.c_str(), R_OK) != 0)
+            return 1;
+        // Unread, the nameless file gets a regular file's default kind.
+        const QMimeType type = platform::mimeTypeOfItem(path, S_IFREG);
+        return type.name() == QStringLiteral("application/octet-stream") ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(accessDateOf(m_file), m_staleAccess);
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "platform/ui/outline_view.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using platform::OutlineItem;
+
+struct Row {
+    std::string name;
+    std::vector<std::unique_ptr<Row>> children;
+    bool expandable = false;
+};
+
+Row *rowOf(OutlineItem item) {
+    return static_cast<Row *>(item);
+}
+
+std::unique_ptr<Row> makeRow(std::string name, std::vector<std::string> children = {}) {
+    auto row = std::make_unique<Row>(Row{std::move(name), {}, !children.empty()});
+    for (auto &child : children)
+        row->children.push_back(std::make_unique<Row>(Row{std::move(child), {}, false}));
+    return row;
+}
+
+// Hands out its rows and counts every question, so tests see what is asked and when.
+class RecordingSource : public platform::OutlineViewDataSource {
+public:
+    int numberOfChildren(OutlineItem item) override {
+        ++countQuestions[item];
+        return static_cast<int>(item ? rowOf(item)->children.size() : roots.size());
+    }
+    OutlineItem child(int index, OutlineItem item) override {
+        ++childQuestions[item];
+        if (!item && nullRoot == index)
+            return nullptr;
+        auto &list = item ? rowOf(item)->children : roots;
+        return list[static_cast<size_t>(index)].get();
+    }
+    bool isItemExpandable(OutlineItem item) override {
+        askedAboutNull |= !item;
+        return item && rowOf(item)->expandable;
+    }
+    QVariant objectValue(const QString &column, OutlineItem item) override {
+        askedAboutNull |= !item;
+        if (!item)
+            return {};
+        if (column == "name")
+            return QString::fromStdString(rowOf(item)->name);
+        if (column == "icon")
+            return QIcon(QPixmap(8, 8));
+        return {};
+    }
+
+    std::vector<std::unique_ptr<Row>> roots;
+    int nullRoot = -1;
+    std::map<OutlineItem, int> countQuestions;
+    std::map<OutlineItem, int> childQuestions;
+    bool askedAboutNull = false;
+};
+
+class OutlineViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source->roots.push_back(makeRow("file"));
+        source->roots.push_back(makeRow("folder", {"a", "b"}));
+        source->roots.push_back(makeRow("other", {"c"}));
+        view.setColumns({{"icon", "Icon"}, {"name", "Name"}, {"size", "Size"}});
+        view.setDataSource(source);
+    }
+
+    Row *root(int index) const { return source->roots[static_cast<size_t>(index)].get(); }
+    QModelIndex rootIndex(int row) const { return view.model()->index(row, 0, {}); }
+    std::string nameAtRow(int row) const {
+        OutlineItem item = view.itemAtRow(row);
+        return item ? rowOf(item)->name : "<none>";
+    }
+    void selectRow(const QModelIndex &index) {
+        view.selectionModel()->select(index,
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    std::shared_ptr<RecordingSource> source = std::make_shared<RecordingSource>();
+    platform::OutlineView view;
+};
+
+TEST_F(OutlineViewTest, CellsShowTheSourcesValuesByColumnIdentifier) {
+    const QAbstractItemModel &model = *view.model();
+    QModelIndex folder = rootIndex(1);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model.data(folder.siblingAtColumn(1)).toString(), "folder");
+    EXPECT_EQ(model.data(folder.siblingAtColumn(0), Qt::DecorationRole).typeId(), QMetaType::QIcon);
+    EXPECT_FALSE(model.data(folder.siblingAtColumn(0)).isValid());
+    EXPECT_FALSE(model.data(folder.siblingAtColumn(1), Qt::DecorationRole).isValid());
+    EXPECT_FALSE(model.data(folder.siblingAtColumn(2)).isValid());
+    EXPECT_TRUE(model.hasChildren(folder));
+    EXPECT_FALSE(model.hasChildren(rootIndex(0)));
+}
+
+TEST_F(OutlineViewTest, ChildrenAreAskedForOnlyOnceTheirRowIsExpanded) {
+    EXPECT_EQ(nameAtRow(2), "other");
+    EXPECT_EQ(source->childQuestions[root(1)], 0);
+    EXPECT_EQ(source->countQuestions[root(1)], 0);
+
+    view.expand(rootIndex(1));
+    EXPECT_EQ(nameAtRow(2), "a");
+    EXPECT_EQ(nameAtRow(3), "b");
+    EXPECT_EQ(nameAtRow(4), "other");
+    EXPECT_EQ(nameAtRow(5), "<none>");
+    EXPECT_EQ(nameAtRow(-1), "<none>");
+    EXPECT_EQ(source->countQuestions[root(1)], 1);
+    EXPECT_EQ(source->childQuestions[root(1)], 2);
+    EXPECT_EQ(source->childQuestions[root(2)], 0);
+}
+
+TEST_F(OutlineViewTest, RowWithoutAnItemShowsNothingAndHasNoChildren) {
+    source->nullRoot = 1;
+    view.reloadData();
+    view.expand(rootIndex(1));
+    EXPECT_EQ(nameAtRow(1), "<none>");
+    EXPECT_EQ(nameAtRow(2), "other");
+    EXPECT_FALSE(view.model()->hasChildren(rootIndex(1)));
+    EXPECT_FALSE(view.model()->data(rootIndex(1).siblingAtColumn(1)).isValid());
+    EXPECT_FALSE(source->askedAboutNull);
+}
+
+TEST_F(OutlineViewTest, ReloadKeepsExpandedAndSelectedItemsWhereverTheyMove) {
+    view.expand(rootIndex(1));
+    view.expand(rootIndex(2));
+    selectRow(view.model()->index(1, 0, rootIndex(1))); // "b", row 3
+    selectRow(rootIndex(2));                            // "other", row 4
+    selectRow(rootIndex(0));                            // "file", row 0
+    ASSERT_EQ(view.selectedRowIndexes(), (std::vector<int>{0, 3, 4}));
+
+    // A new first row moves everything down; "file" leaves, but stays valid until after
+    // the reload, as the source's contract asks.
+    auto removed = std::move(source->roots[0]);
+    source->roots[0] = makeRow("new");
+    QSignalSpy selectionChanges(view.selectionModel(), &QItemSelectionModel::selectionChanged);
+    view.reloadData();
+
+    EXPECT_EQ(selectionChanges.count(), 0);
+    EXPECT_EQ(nameAtRow(0), "new");
+    EXPECT_EQ(nameAtRow(2), "a");
+    EXPECT_EQ(nameAtRow(5), "c");
+    EXPECT_EQ(view.selectedRowIndexes(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(source->childQuestions[root(1)], 4) << "children are asked again after a reload";
+}
+
+TEST_F(OutlineViewTest, ShowsNoRowsOnceTheSourceIsGone) {
+    source.reset();
+    view.reloadData();
+    EXPECT_EQ(view.model()->rowCount({}), 0);
+    EXPECT_EQ(view.itemAtRow(0), nullptr);
+}
+
+} // namespace
