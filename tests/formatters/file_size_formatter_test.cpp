@@ -1,7 +1,7 @@
 #include "formatters/file_size_formatter.h"
 
-#include "icu_default_locale.h"
 #include "models/file_size.h"
+#include "support/icu_default_locale.h"
 
 #include <gtest/gtest.h>
 

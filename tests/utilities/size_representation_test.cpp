@@ -1,6 +1,6 @@
 #include "utilities/size_representation.h"
 
-#include "icu_default_locale.h"
+#include "support/icu_default_locale.h"
 
 #include <gtest/gtest.h>
 
