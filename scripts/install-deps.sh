@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
+  g++ clang libclang-rt-14-dev clang-format cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-base-dev-tools libqt6svg6 libgl-dev
   libspdlog-dev libfmt-dev libplist-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -42,10 +42,12 @@ public:
     /// Never replaces an existing destination; across devices the source goes only
     /// after the whole copy succeeded.
     virtual std::optional<platform::Error> move(const Path &from, const Path &to) const = 0;
-    virtual void updateBasicAttributes(const Path &path, const BasicAttributeView &values) const = 0;
+    virtual void updateBasicAttributes(const Path &path,
+                                       const BasicAttributeView &values) const = 0;
     virtual void updatePosixAttributes(const Path &path,
                                        const PosixFileAttributeView &values) const = 0;
-    virtual void updateFinderAttributes(const Path &path, const AppleAttributeView &values) const = 0;
+    virtual void updateFinderAttributes(const Path &path,
+                                        const AppleAttributeView &values) const = 0;
     /// The folder's direct children in the order the file system gives, or empty
     /// when it is no folder (silently) or cannot be listed (logged).
     virtual std::optional<std::vector<Path>> contentsOf(const Path &directory) const = 0;

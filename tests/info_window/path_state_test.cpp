@@ -8,9 +8,9 @@
 #include "support/log_capture.h"
 #include "support/path_at.h"
 #include "support/property_list_writer.h"
+#include "support/resource_fork_writer.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
-#include "support/resource_fork_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,9 +71,7 @@ const Date someMoment = Date(std::chrono::seconds(1'500'000'000) + 123'456us);
 
 class PathStateTest : public testing::Test {
 protected:
-    void SetUp() override {
-        SKIP_WITHOUT_USER_XATTRS(dir.path());
-    }
+    void SetUp() override { SKIP_WITHOUT_USER_XATTRS(dir.path()); }
 
     std::shared_ptr<PathState> stateOf(const fs::path &file) {
         auto state = PathState::withPath(pathAt(file));

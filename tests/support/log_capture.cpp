@@ -19,7 +19,9 @@ LogCapture::LogCapture(Severity minimum)
     platform::log::enable({{m_sink, minimum}});
 }
 
-LogCapture::~LogCapture() { platform::log::enable({}); }
+LogCapture::~LogCapture() {
+    platform::log::enable({});
+}
 
 std::vector<LogCapture::Entry> LogCapture::entries() const {
     std::vector<Entry> result;

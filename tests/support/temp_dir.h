@@ -47,7 +47,7 @@ bool supportsUserXattrs(const std::filesystem::path &folder);
 
 /// Skips the calling test where `folder` keeps no user extended attributes. GTEST_SKIP
 /// returns from the function it is in, so this is a macro for the test body or SetUp.
-#define SKIP_WITHOUT_USER_XATTRS(folder)                                                         \
-    if (supportsUserXattrs(folder)) {                                                          \
-    } else                                                                                     \
+#define SKIP_WITHOUT_USER_XATTRS(folder)                                                           \
+    if (supportsUserXattrs(folder)) {                                                              \
+    } else                                                                                         \
         GTEST_SKIP() << "no user extended attributes under " << (folder)
