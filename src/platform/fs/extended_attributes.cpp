@@ -34,8 +34,16 @@ ssize_t get(const Target &target, FinalLink link, char *buffer, size_t size) {
 
 } // namespace
 
+namespace {
+constexpr std::string_view platformNamespace = "user.";
+} // namespace
+
 std::string diskName(std::string_view name) {
-    return std::string("user.").append(name);
+    return std::string(platformNamespace).append(name);
+}
+
+bool isPlatformDiskName(std::string_view diskName) {
+    return diskName.starts_with(platformNamespace);
 }
 
 std::optional<QByteArray> value(const std::string &path, const std::string &name, FinalLink link) {

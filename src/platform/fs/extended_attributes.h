@@ -18,6 +18,8 @@ enum class FinalLink { followed, notFollowed };
 
 /// The on-disk name of the platform attribute `name`.
 std::string diskName(std::string_view name);
+/// Whether an on-disk attribute name is one of the platform's attributes.
+bool isPlatformDiskName(std::string_view diskName);
 
 /// The attribute's bytes; absent on any failure (no item, no attribute, no right). A value
 /// that grows between the size probe and the read is read again.

@@ -1,6 +1,7 @@
 #include "platform/fs/file_manager.h"
 
 #include "platform/diagnostics/log.h"
+#include "platform/fs/extended_attributes.h"
 #include "platform/fs/file_descriptor.h"
 #include "platform/fs/folder_names.h"
 #include "platform/fs/path_parts.h"
@@ -142,7 +143,7 @@ void copyUserAttributes(int in, int out, const std::string &shownPath) {
     std::string value;
     for (size_t start = 0; start < names.size(); start += std::strlen(names.c_str() + start) + 1) {
         const char *name = names.c_str() + start;
-        if (std::string_view(name).substr(0, 5) != "user.")
+        if (!extended_attributes::isPlatformDiskName(name))
             continue;
         ssize_t size = -1;
         do {

@@ -1,5 +1,6 @@
 #include "platform/fs/tree_size.h"
 
+#include "platform/fs/extended_attributes.h"
 #include "platform/fs/folder_descriptors.h"
 #include "platform/fs/folder_names.h"
 #include "platform/fs/resource_values.h"
@@ -38,7 +39,7 @@ constexpr unsigned maximumWorkers = 8;
 constexpr size_t descriptorsPerWorker = 8;
 constexpr size_t mostIdleFolders = 256;
 
-const std::string forkDiskName = std::string("user.") + resourceForkAttribute;
+const std::string forkDiskName = extended_attributes::diskName(resourceForkAttribute);
 
 using Folder = std::shared_ptr<FolderDescriptors::Folder>;
 
