@@ -1,9 +1,11 @@
 #include "app/app_delegate.h"
 #include "controls/register_controls.h"
+#include "info_window/controllers/register_panes.h"
 #include "platform/ui/application.h"
 
 int main(int argc, char **argv) {
     // The interface files name the program's own controls; the loader must know them first.
     registerControls();
+    registerInfoWindowPanes();
     return platform::applicationMain(argc, argv, makeApplicationDelegate);
 }
