@@ -1,0 +1,59 @@
+#pragma once
+
+// The info window's interface file loaded as the program loads it, for tests of its
+// panes without the window's controller.
+
+#include "app/elm_architecture_runtime.h"
+#include "controls/register_controls.h"
+#include "info_window/controllers/register_panes.h"
+#include "platform/ui/interface_loader.h"
+#include "utilities/marlune_view_controller.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/// The loaded "FileInfoWindow" with every pane's view announced as loaded.
+class LoadedInfoWindow {
+public:
+    LoadedInfoWindow() {
+        registerControls();
+        registerInfoWindowPanes();
+        platform::InterfaceLoader loader;
+        m_window.reset(loader.loadInterface(QStringLiteral("FileInfoWindow")));
+        if (m_window) {
+            for (MarluneViewController *pane : m_window->findChildren<MarluneViewController *>())
+                MarluneViewController::viewHasLoaded(*pane);
+        }
+    }
+
+    QWidget *window() const { return m_window.get(); }
+
+    /// The pane of object name `name`, of class T; null when there is none.
+    template <class T> T *pane(const char *name) const {
+        return m_window ? m_window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};
+
+/// Collects what a pane sends through its runtime.
+class SentMessages {
+public:
+    std::function<void(MsgPtr)> runtime() {
+        return [this](MsgPtr msg) { m_messages.push_back(std::move(msg)); };
+    }
+    const std::vector<MsgPtr> &all() const { return m_messages; }
+    void clear() { m_messages.clear(); }
+
+    /// The one message sent, as an M; null when not exactly one was sent or it is another type.
+    template <class M> const M *only() const {
+        return m_messages.size() == 1 ? as<M>(m_messages.front()) : nullptr;
+    }
+
+private:
+    std::vector<MsgPtr> m_messages;
+};
