@@ -9,12 +9,13 @@
 #include <memory>
 #include <vector>
 
-/// A window has closed; `controller` is its controller.
+/// A window has closed; `controller` is its controller. Held weakly: a message loop's
+/// relay keeps its latest message, and that must not keep the last closed window alive.
 struct WindowDidCloseMsg final : Msg {
-    explicit WindowDidCloseMsg(std::shared_ptr<platform::WindowController> closed)
-        : controller(std::move(closed)) {}
+    explicit WindowDidCloseMsg(const std::shared_ptr<platform::WindowController> &closed)
+        : controller(closed) {}
 
-    std::shared_ptr<platform::WindowController> controller;
+    std::weak_ptr<platform::WindowController> controller;
 };
 
 /// Gather `rootItems` in a list window.

@@ -14,8 +14,8 @@ ElmAppDelegate::ElmAppDelegate() {
 
 std::pair<AppState, CmdPtr> ElmAppDelegate::update(const MsgPtr &msg, const AppState &current) {
     if (const auto *closed = as<WindowDidCloseMsg>(msg)) {
-        auto entry =
-            std::find(activeControllers.begin(), activeControllers.end(), closed->controller);
+        auto entry = std::find(activeControllers.begin(), activeControllers.end(),
+                               closed->controller.lock());
         if (entry != activeControllers.end()) {
             QLOG_DEBUG("remove window from active list...");
             activeControllers.erase(entry);

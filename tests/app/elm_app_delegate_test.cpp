@@ -86,10 +86,14 @@ TEST(ElmAppDelegate, RunningLoopRefusesShowListWindowWithAWarningAndOpensNothing
 
     // The Idle answer queues nothing; the loop still takes the next message.
     auto controller = std::make_shared<WindowController>();
+    const std::weak_ptr<WindowController> closed = controller;
     loop->activeControllers.push_back(controller);
     loop->accept(std::make_shared<const WindowDidCloseMsg>(controller));
+    controller.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loop->activeControllers.empty(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return loop->queue.isEmpty(); }, 5000));
+    // The loop's relay still holds the close message, and the window is gone all the same.
+    EXPECT_TRUE(closed.expired());
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
     subscription.dispose();
 }
