@@ -40,6 +40,18 @@ TEST(Disposable, TearsDownOnceWhicheverCopyDisposesAndBagDisposesOnDestruction) 
     EXPECT_EQ(bagged, 1);
 }
 
+TEST(Disposable, EmptiedBagDisposesNowAndHoldsNothingAfter) {
+    int teardowns = 0;
+    DisposeBag bag;
+    bag.insert(Disposable([&] { ++teardowns; }));
+    bag.dispose();
+    EXPECT_EQ(teardowns, 1);
+    bag.insert(Disposable([&] { teardowns += 10; }));
+    bag.dispose();
+    bag.dispose();
+    EXPECT_EQ(teardowns, 11);
+}
+
 TEST(BehaviorRelay, NewSubscriberGetsTheLatestValueThenEveryNewOne) {
     BehaviorRelay<int> relay(1);
     relay.accept(2);

@@ -21,7 +21,17 @@ void Disposable::dispose() const {
 }
 
 DisposeBag::~DisposeBag() {
-    for (const auto &disposable : m_disposables)
+    dispose();
+}
+
+void DisposeBag::dispose() {
+    std::vector<Disposable> disposables;
+    {
+        std::lock_guard lock(m_mutex);
+        disposables.swap(m_disposables);
+    }
+    // Outside the lock, for the same reason as above.
+    for (const auto &disposable : disposables)
         disposable.dispose();
 }
 

@@ -25,7 +25,8 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-/// Owns subscriptions and disposes every one of them when it goes. Thread-safe.
+/// Owns subscriptions and disposes every one of them when it goes, or earlier when asked.
+/// Thread-safe.
 class DisposeBag {
 public:
     DisposeBag() = default;
@@ -34,6 +35,8 @@ public:
     DisposeBag &operator=(const DisposeBag &) = delete;
 
     void insert(Disposable disposable);
+    /// Disposes every subscription held now and empties the bag.
+    void dispose();
 
 private:
     std::mutex m_mutex;
