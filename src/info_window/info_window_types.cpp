@@ -11,3 +11,33 @@ std::optional<TimestampType> timestampTypeFromRawValue(int rawValue) {
         return std::nullopt;
     return static_cast<TimestampType>(rawValue);
 }
+
+std::string_view caseName(TimestampType type) {
+    switch (type) {
+    case TimestampType::Creation: return "Creation";
+    case TimestampType::Modified: return "Modified";
+    case TimestampType::Accessed: return "Accessed";
+    case TimestampType::LastBackup: return "LastBackup";
+    }
+    return "unknown";
+}
+
+std::string timestampSheetTitle(TimestampType type) {
+    switch (type) {
+    case TimestampType::Creation: return "Creation Date";
+    case TimestampType::Modified: return "Last Modified Date";
+    case TimestampType::Accessed: return "Last Accessed Date";
+    case TimestampType::LastBackup: return "Last Backup Date";
+    }
+    return {};
+}
+
+std::string_view caseName(InfoWindowEditableField field) {
+    switch (field) {
+    case InfoWindowEditableField::FileName: return "FileName";
+    case InfoWindowEditableField::Comments: return "Comments";
+    case InfoWindowEditableField::CreatorCode: return "CreatorCode";
+    case InfoWindowEditableField::TypeCode: return "TypeCode";
+    }
+    return "unknown";
+}

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 enum class FileFlag {
@@ -23,7 +24,16 @@ std::optional<FileFlag> fileFlagFromRawValue(int rawValue);
 /// The date kind with raw value `rawValue`, none outside 0 to 3.
 std::optional<TimestampType> timestampTypeFromRawValue(int rawValue);
 
+/// The case's name as written here ("LastBackup"), for log texts.
+std::string_view caseName(TimestampType type);
+/// The title of a date sheet editing `type`: "Creation Date", "Last Modified Date",
+/// "Last Accessed Date" or "Last Backup Date".
+std::string timestampSheetTitle(TimestampType type);
+
 enum class InfoWindowEditableField { FileName, Comments, CreatorCode, TypeCode };
+
+/// The case's name as written here ("CreatorCode"), for log texts.
+std::string_view caseName(InfoWindowEditableField field);
 
 /// Which window button was clicked.
 struct InfoWindowButtonType {

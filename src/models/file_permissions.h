@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 /// The six POSIX read and write bits, as an option set over mode bits.
 class FilePermissions {
@@ -46,6 +47,15 @@ public:
         return a.intersection(b);
     }
     friend constexpr bool operator==(FilePermissions, FilePermissions) = default;
+
+    /// The bits as a mode in four octal digits, "0644", for log texts.
+    std::string description() const {
+        std::string text = "0000";
+        int64_t bits = m_raw & 07777;
+        for (auto digit = text.rbegin(); digit != text.rend(); ++digit, bits >>= 3)
+            *digit = static_cast<char>('0' + (bits & 7));
+        return text;
+    }
 
 private:
     int64_t m_raw = 0;
