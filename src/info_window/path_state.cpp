@@ -54,15 +54,6 @@ bool isValidName(const std::string &name) {
            name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
-/// Images are compared by identity: copies of one image share its cache key.
-bool imageChanged(const ChangeTracker<platform::Image> &tracker) {
-    const auto &original = tracker.originalValue;
-    const auto &current = tracker.value;
-    if (!original || !current)
-        return original.has_value() != current.has_value();
-    return original->icon().cacheKey() != current->icon().cacheKey();
-}
-
 /// The values the change set writes, copied when it is made.
 struct Edits {
     std::optional<Date> created;
@@ -191,7 +182,7 @@ PathState::PathState(const Path &path, std::shared_ptr<const FullAttributeView> 
       m_version(std::move(version)) {}
 
 bool PathState::changed() const {
-    return imageChanged(m_icon) || m_name.changed() || m_tags.changed() ||
+    return m_icon.changed() || m_name.changed() || m_tags.changed() ||
            m_isExtensionHidden.changed() || m_isNameLocked.changed() || m_isFileLocked.changed() ||
            m_isFileInvisible.changed() || m_isStationary.changed() || m_created.changed() ||
            m_modified.changed() || m_accessed.changed() || m_lastBackup.changed() ||

@@ -153,6 +153,13 @@ struct Edit {
 
 TEST_F(PathStateTest, EveryTrackedEditChangesTheStateUntilReverted) {
     const std::vector<Edit> edits = {
+        {"icon of another kind",
+         [](PathState &s) {
+             return edit(s.icon(),
+                         {platform::Image("folder", "folder", platform::Image::Fallback::Folder)});
+         }},
+        {"icon removed",
+         [](PathState &s) { return edit<platform::Image>(s.icon(), std::nullopt); }},
         {"name", [](PathState &s) { return edit(s.name(), std::optional<std::string>("x")); }},
         {"tags",
          [](PathState &s) {

@@ -2,19 +2,38 @@
 
 #include <QIcon>
 
+#include <string>
+
 namespace platform {
 
-/// An image as the workspace hands it out; on Linux a themed or generic icon.
+/// An image as the workspace hands it out: which themed icon to show, not the icon
+/// itself, so it can be made, copied and compared on any thread. Qt's icons belong to
+/// the main thread; there `icon()` makes the icon once per kind and shares it.
 class Image {
 public:
-    Image() = default;
-    explicit Image(QIcon icon) : m_icon(std::move(icon)) {}
+    /// What stands in when the theme has neither of the image's names.
+    enum class Fallback { File, Folder };
 
-    const QIcon &icon() const { return m_icon; }
-    bool isNull() const { return m_icon.isNull(); }
+    /// No image.
+    Image() = default;
+    Image(std::string themeName, std::string genericThemeName, Fallback fallback);
+
+    bool isNull() const { return m_cacheKey.empty(); }
+    /// Equal for images of one kind, which show the same icon; empty for no image.
+    const std::string &cacheKey() const { return m_cacheKey; }
+
+    /// The icon, made on the first call for the image's kind and shared by every later
+    /// one. Main thread only: elsewhere, and for no image, a null icon.
+    QIcon icon() const;
+
+    /// Images are the same when they show the same icon; two missing images are too.
+    friend bool operator==(const Image &a, const Image &b) { return a.m_cacheKey == b.m_cacheKey; }
 
 private:
-    QIcon m_icon;
+    std::string m_themeName;
+    std::string m_genericThemeName;
+    Fallback m_fallback = Fallback::File;
+    std::string m_cacheKey;
 };
 
 } // namespace platform

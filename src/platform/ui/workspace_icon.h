@@ -10,6 +10,8 @@
 namespace platform {
 
 /// Always some image; an item that cannot be examined gets the generic file icon.
+/// Thread-safe: it finds the file's kind and names its icon, which the image makes
+/// only when a view on the main thread asks for it.
 Image iconForFile(const std::string &path);
 
 } // namespace platform
