@@ -1,0 +1,70 @@
+#pragma once
+
+// The controller of one info window: a message loop over the window's files and their
+// per-file states, drawing every state into the six panes of "FileInfoWindow".
+
+#include "app/elm_architecture_runtime.h"
+#include "info_window/info_window_state.h"
+#include "platform/runtime/reactive/disposable.h"
+#include "platform/ui/window_controller.h"
+#include "utilities/path.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class ExtendedAttributesController;
+class FileFlagsViewController;
+class InfoWindowBasicController;
+class InfoWindowButtonController;
+class InfoWindowPermissionsController;
+class SizeAndTimestampViewController;
+
+class FileInfoWindowController final : public platform::WindowController,
+                                       public ElmArchitectureRuntime<InfoWindowState> {
+    Q_OBJECT
+
+public:
+    using InfoWindowState = ::InfoWindowState;
+
+    /// Made with std::make_shared, on any thread; the window loads when first shown.
+    FileInfoWindowController();
+    ~FileInfoWindowController() override;
+
+    /// Builds the first state from `files` and seeds the loop; on any thread, once,
+    /// before the window is shown. Files that can no longer be read are left out and
+    /// logged; false (nothing seeded) when none is left.
+    bool bootstrap(const std::vector<Path> &files);
+
+    /// Loads the window when it has not been, then shows it. Main thread.
+    void showInfoWindow();
+
+    std::pair<InfoWindowState, CmdPtr> update(const MsgPtr &msg,
+                                              const InfoWindowState &current) override;
+    platform::reactive::Single<MsgPtr> call(const CmdPtr &cmd) override;
+    void render(const InfoWindowState &current) override;
+
+    /// This controller as the application loop keeps it.
+    std::shared_ptr<platform::WindowController> sharedController();
+
+protected:
+    void windowWillClose() override;
+
+private:
+    /// Finds the panes, hands them this window's entry and starts the loop.
+    void windowDidLoad();
+    /// The entry the panes send through: a comment still being typed goes first, so it
+    /// lands on the file and comment kind it was typed for.
+    void acceptFromPane(MsgPtr msg);
+
+    platform::reactive::DisposeBag m_trashCan;
+    QPointer<InfoWindowBasicController> m_basicInfo;
+    QPointer<FileFlagsViewController> m_flags;
+    QPointer<SizeAndTimestampViewController> m_sizeAndTimestamps;
+    QPointer<InfoWindowButtonController> m_buttons;
+    QPointer<InfoWindowPermissionsController> m_permissions;
+    QPointer<ExtendedAttributesController> m_extendedAttributes;
+    /// The date sheet shown on the window; set by the command runner.
+    QPointer<QWidget> m_activeSheet;
+};
