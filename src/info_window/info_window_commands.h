@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ShowFinderInfo final : Cmd {
     explicit ShowFinderInfo(Path target) : file(std::move(target)) {}
@@ -30,7 +31,12 @@ struct RevealInFinder final : Cmd {
 
 struct CloseWindow final : Cmd {};
 struct PickLocationForCopy final : Cmd {};
-struct PickLocationForMove final : Cmd {};
+
+/// Ask where to move `source`.
+struct PickLocationForMove final : Cmd {
+    explicit PickLocationForMove(Path moved) : source(std::move(moved)) {}
+    Path source;
+};
 
 struct CopyFile final : Cmd {
     CopyFile(Path from, Path to) : source(std::move(from)), destination(std::move(to)) {}
@@ -62,6 +68,16 @@ struct ApplyChanges final : Cmd {
         : item(std::move(target)), changeset(std::move(changes)) {}
     Path item;
     ChangeSet changeset;
+};
+
+/// Writes the edits of several files, each with its own change set, in order.
+struct ApplyAllChanges final : Cmd {
+    struct Change {
+        Path item;
+        ApplyChanges::ChangeSet changeset;
+    };
+    explicit ApplyAllChanges(std::vector<Change> edited) : changes(std::move(edited)) {}
+    std::vector<Change> changes;
 };
 
 struct ShowDatePickerSheet final : Cmd {

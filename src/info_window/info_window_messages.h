@@ -39,14 +39,22 @@ struct CopyFileRequestMsg final : Msg {
     std::optional<Path> destination;
 };
 
-/// Move the current file; no destination asks for one.
+/// Move a file; no destination asks for one. The save panel's answer names the file it
+/// was asked for, since the user may show another file while the panel is open; no
+/// source means the current file.
 struct MoveFileRequestMsg final : Msg {
-    explicit MoveFileRequestMsg(std::optional<Path> target) : destination(std::move(target)) {}
+    explicit MoveFileRequestMsg(std::optional<Path> target, std::optional<Path> moved = {})
+        : destination(std::move(target)), source(std::move(moved)) {}
     std::optional<Path> destination;
+    std::optional<Path> source;
 };
 
-/// The current file was written in place; re-read its state.
-struct FileUpdatedMsg final : Msg {};
+/// `file` was written in place; re-read its state. It names the file, since the write
+/// may end after the user chose another one.
+struct FileUpdatedMsg final : Msg {
+    explicit FileUpdatedMsg(Path written) : file(std::move(written)) {}
+    Path file;
+};
 
 /// An edited text.
 struct FieldUpdatedMsg final : Msg {
