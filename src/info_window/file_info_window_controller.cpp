@@ -11,6 +11,7 @@
 #include "info_window/info_window_update.h"
 #include "info_window/path_state.h"
 #include "platform/diagnostics/log.h"
+#include "platform/runtime/dispatch.h"
 #include "platform/runtime/reactive/scheduler.h"
 #include "platform/ui/interface_loader.h"
 #include "utilities/optional_text.h"
@@ -124,8 +125,11 @@ std::shared_ptr<platform::WindowController> FileInfoWindowController::sharedCont
 }
 
 void FileInfoWindowController::windowWillClose() {
-    // The loop's pipeline holds this controller; ending it lets the window go.
+    // The loop's pipeline holds this controller, so ending the loop lets it go; it goes
+    // once the close event is over, not inside its own handling of it.
+    std::shared_ptr<platform::WindowController> self = sharedController();
     m_trashCan.dispose();
-    AppDelegate::shared->eventLoop->accept(
-        std::make_shared<const WindowDidCloseMsg>(sharedController()));
+    if (AppDelegate::shared)
+        AppDelegate::shared->eventLoop->accept(std::make_shared<const WindowDidCloseMsg>(self));
+    platform::dispatch::onMain([self = std::move(self)] {});
 }

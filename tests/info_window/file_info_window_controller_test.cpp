@@ -1,0 +1,145 @@
+#include "info_window/file_info_window_controller.h"
+
+#include "app/app_delegate.h"
+#include "controls/register_controls.h"
+#include "info_window/controllers/register_panes.h"
+#include "info_window/info_window_messages.h"
+#include "utilities/apple_attribute_resource_fork.h"
+#include "utilities/extended_attributes.h"
+
+#include "support/path_at.h"
+#include "support/property_list_writer.h"
+#include "support/resource_fork_writer.h"
+#include "support/temp_dir.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QByteArray commentAttribute(const std::string &text) {
+    const std::string bytes =
+        fixture::serialize(fixture::plistString(text), fixture::PlistFormat::Binary);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+class InfoWindowController : public testing::Test {
+protected:
+    void SetUp() override {
+        registerControls();
+        registerInfoWindowPanes();
+    }
+
+    /// A shown window on `files`, its loop started.
+    std::shared_ptr<FileInfoWindowController> shownOn(const std::vector<fs::path> &files) {
+        std::vector<Path> paths;
+        for (const fs::path &file : files)
+            paths.push_back(pathAt(file));
+        auto controller = std::make_shared<FileInfoWindowController>();
+        EXPECT_TRUE(controller->bootstrap(paths));
+        controller->showInfoWindow();
+        return controller;
+    }
+
+    static QString title(const FileInfoWindowController &controller) {
+        return controller.window() ? controller.window()->windowTitle() : QString();
+    }
+
+    /// Sends `msg` and waits until the loop has handled it and everything before it.
+    static void handled(FileInfoWindowController &controller, MsgPtr msg) {
+        controller.accept(std::move(msg));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller.queue.isEmpty(); }, 5000));
+    }
+
+    AppDelegate delegate;
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(InfoWindowController, FirstRenderNeedsNoMessageAndTheTitleFollowsTheFileShown) {
+    auto controller = shownOn({dir.file("first.txt", "1"), dir.file("second.txt", "2")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title(*controller) == "first.txt"; }, 5000));
+
+    handled(*controller, std::make_shared<FrontFileChangeMsg>(pathAt(dir / "second.txt")));
+    EXPECT_EQ(controller->state->currentIndex, 1u);
+    EXPECT_EQ(title(*controller), QStringLiteral("second.txt"));
+    controller->window()->close();
+}
+
+TEST_F(InfoWindowController, FilesThatCannotBeReadAreLeftOutAndNoneLeftOpensNothing) {
+    auto controller = std::make_shared<FileInfoWindowController>();
+    EXPECT_TRUE(controller->bootstrap({pathAt(dir / "gone"), pathAt(dir.file("here", "x"))}));
+    ASSERT_TRUE(controller->state);
+    EXPECT_EQ(controller->state->files, std::vector<Path>{pathAt(dir / "here")});
+
+    auto empty = std::make_shared<FileInfoWindowController>();
+    EXPECT_FALSE(empty->bootstrap({pathAt(dir / "gone")}));
+    EXPECT_FALSE(empty->state);
+}
+
+TEST_F(InfoWindowController, CommentKindComesFromTheFirstFileOnly) {
+    SKIP_WITHOUT_USER_XATTRS(dir.path());
+    const QByteArray fork = resource_fork_writer::write({{"CEKI", {{"attached"}}}}).bytes;
+    const fs::path attachedOnly = dir.file("attached-only", "a");
+    setExtendedAttribute(pathAt(attachedOnly).url, fork, ResourceForkAttributeName);
+    const fs::path both = dir.file("both", "b");
+    setExtendedAttribute(pathAt(both).url, fork, ResourceForkAttributeName);
+    setExtendedAttribute(pathAt(both).url, commentAttribute("finder"), FinderCommentPropertyName);
+    const fs::path plain = dir.file("plain", "c");
+
+    struct Case {
+        const char *label;
+        std::vector<fs::path> files;
+        bool custom;
+    } cases[] = {
+        {"attached comment and no Finder comment", {attachedOnly}, true},
+        {"a Finder comment wins", {both}, false},
+        {"later files do not count", {plain, attachedOnly}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<Path> paths;
+        for (const fs::path &file : c.files)
+            paths.push_back(pathAt(file));
+        auto controller = std::make_shared<FileInfoWindowController>();
+        ASSERT_TRUE(controller->bootstrap(paths));
+        EXPECT_EQ(controller->state->showCustomComment, c.custom);
+    }
+}
+
+TEST_F(InfoWindowController, EditsMarkTheWindowUntilEditedBackOrReverted) {
+    auto controller = shownOn({dir.file("first.txt", "1"), dir.file("second.txt", "2")});
+    const auto toggle = std::make_shared<ToggleFileFlagMsg>(FileFlag::Invisible);
+
+    handled(*controller, toggle);
+    EXPECT_TRUE(controller->state->dirty);
+    handled(*controller, toggle);
+    EXPECT_FALSE(controller->state->dirty) << "edited back to what the disk holds";
+
+    handled(*controller, toggle);
+    handled(*controller, std::make_shared<FrontFileChangeMsg>(pathAt(dir / "second.txt")));
+    EXPECT_TRUE(controller->state->dirty) << "switching files keeps the mark";
+
+    handled(*controller, std::make_shared<ReloadStateMsg>());
+    EXPECT_FALSE(controller->state->dirty);
+    EXPECT_FALSE(controller->state->states[0]->isFileInvisible().value.value_or(true));
+    controller->window()->close();
+}
+
+TEST_F(InfoWindowController, ClosedWindowFreesItsController) {
+    auto controller = shownOn({dir.file("only.txt", "1")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title(*controller) == "only.txt"; }, 5000));
+    const std::weak_ptr<FileInfoWindowController> watched = controller;
+    QWidget *window = controller->window();
+    controller.reset();
+    ASSERT_FALSE(watched.expired()) << "the running loop keeps an open window";
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.expired(); }, 5000));
+}
