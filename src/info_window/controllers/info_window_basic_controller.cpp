@@ -1,4 +1,87 @@
 #include "info_window/controllers/info_window_basic_controller.h"
 
+#include "info_window/controllers/middle_elided_text.h"
+#include "info_window/controllers/modified_mark.h"
+#include "info_window/info_window_messages.h"
+#include "platform/diagnostics/log.h"
+#include "utilities/file_system.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStringList>
+
+namespace {
+
+constexpr int nameFieldTag = 1;
+constexpr int iconSize = 64;
+
+QString tokenText(const FinderTag &tag) {
+    const QString name = QString::fromStdString(tag.name);
+    return tag.color ? name + QStringLiteral(" (") + QString::fromStdString(tag.color->name) +
+                           QLatin1Char(')')
+                     : name;
+}
+
+QString locationText(const Path &folder) {
+    const std::optional<std::string> volume = folder.fileSystem->volumeName(folder);
+    // A folder that is gone has no volume; its path alone still says where the file was.
+    return QString::fromStdString(volume.value_or("") + folder.description());
+}
+
+} // namespace
+
 InfoWindowBasicController::InfoWindowBasicController(QWidget *parent)
     : MarluneViewController(parent) {}
+
+void InfoWindowBasicController::connectControls() {
+    if (auto *name = outlet<QLineEdit>("name"))
+        connect(name, &QLineEdit::editingFinished, this,
+                [this, name] { controlTextDidEndEditing(*name); });
+}
+
+void InfoWindowBasicController::render(std::shared_ptr<const BasicInfoState> state) {
+    m_lastUpdate = std::move(state);
+    const BasicInfoState &shown = *m_lastUpdate;
+
+    auto *icon = outlet<QLabel>("icon");
+    const auto &image = shown.icon().value;
+    icon->setPixmap(image ? image->icon().pixmap(iconSize, iconSize) : QPixmap());
+    showModifiedMark(*outlet<QLabel>("iconModified"), shown.icon().changed());
+
+    auto *name = outlet<QLineEdit>("name");
+    const QString nameText = QString::fromStdString(shown.name().value.value_or(""));
+    // setText moves the cursor and drops the undo history even for the same text, which
+    // would disturb a name being edited on every render.
+    if (name->text() != nameText) {
+        const QSignalBlocker blocker(name);
+        name->setText(nameText);
+    }
+    showModifiedMark(*outlet<QLabel>("nameModified"), shown.name().changed());
+
+    setMiddleElidedText(*outlet<QLabel>("kind"), QString::fromStdString(shown.kind()));
+
+    QStringList tokens;
+    for (const FinderTag &tag : shown.tags().value.value_or(std::unordered_set<FinderTag>{}))
+        tokens << tokenText(tag);
+    setMiddleElidedText(*outlet<QLabel>("tags"), tokens.join(QStringLiteral(", ")));
+    showModifiedMark(*outlet<QLabel>("tagsModified"), shown.tags().changed());
+
+    setMiddleElidedText(*outlet<QLabel>("location"), locationText(shown.location()));
+}
+
+void InfoWindowBasicController::controlTextDidEndEditing(QLineEdit &field) {
+    const QString text = field.text();
+    if (field.property("tag").toInt() != nameFieldTag)
+        return;
+    const std::optional<std::string> current =
+        m_lastUpdate ? m_lastUpdate->name().value : std::nullopt;
+    // Compared as shown: a name that is not UTF-8 comes back from the field with
+    // replacement characters, which must not pass for a rename.
+    if (current && text == QString::fromStdString(*current)) {
+        QLOG_DEBUG("no actual update was performed on edited field. ignoring...");
+        return;
+    }
+    send(std::make_shared<FieldUpdatedMsg>(InfoWindowEditableField::FileName, text.toStdString(),
+                                           true));
+}

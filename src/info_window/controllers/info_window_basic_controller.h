@@ -1,10 +1,32 @@
 #pragma once
 
+#include "info_window/pane_states.h"
 #include "utilities/marlune_view_controller.h"
 
+#include <memory>
+
+class QLineEdit;
+
+/// The head of the info window: icon, name, kind, tags and location of the file on
+/// display, with modified marks for the icon, name and tags. The name is its one
+/// editable value; ending an edit that changed it sends a FieldUpdatedMsg.
 class InfoWindowBasicController final : public MarluneViewController {
     Q_OBJECT
 
 public:
     explicit InfoWindowBasicController(QWidget *parent = nullptr);
+
+    /// Sets every control from `state`, which is kept for the next end of a name edit.
+    /// Asks the folder's file system for its volume name. Main thread; sends nothing.
+    void render(std::shared_ptr<const BasicInfoState> state);
+
+protected:
+    void connectControls() override;
+
+private:
+    /// The end of an edit in `field`: only the name field (tag 1) counts, and only a
+    /// text that differs from the name's current value is sent.
+    void controlTextDidEndEditing(QLineEdit &field);
+
+    std::shared_ptr<const BasicInfoState> m_lastUpdate;
 };
