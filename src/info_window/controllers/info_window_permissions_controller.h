@@ -1,10 +1,65 @@
 #pragma once
 
+#include "info_window/pane_states.h"
+#include "models/file_permissions.h"
 #include "utilities/marlune_view_controller.h"
 
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+
+namespace platform {
+class AccountDirectory;
+}
+
+/// The pane of the current file's owner, group and access rights. The names are shown
+/// but a change of them is refused, since it needs administrator rights; a change of a
+/// class's access sends the file's new rights.
 class InfoWindowPermissionsController final : public MarluneViewController {
     Q_OBJECT
 
 public:
+    /// The three classes of the access pop-ups, each with its read and write bits.
+    enum class AccessClass { Owner, Group, Global };
+
     explicit InfoWindowPermissionsController(QWidget *parent = nullptr);
+
+    /// Gives the items of the access pop-ups their rights: none, read, read and write.
+    void initialize() override;
+    /// Rebuilds the name pop-ups from the account directory, selects all five pop-ups
+    /// from `state` and shows the marks of the rows that differ from the disk.
+    void render(const PermissionsState &state);
+
+    /// Where the owner and group pop-ups take their names; the system's unless set.
+    void setAccountDirectory(const platform::AccountDirectory &directory);
+
+    void ownerUpdated(int index);
+    void groupUpdated(int index);
+    /// Sends the current rights with only `changed`'s bits replaced by its pop-up's
+    /// choice, so the other classes keep what they have, write-only included.
+    void accessUpdated(AccessClass changed);
+
+protected:
+    void connectControls() override;
+
+private:
+    QComboBox *accessPopUp(AccessClass accessClass) const;
+
+    const platform::AccountDirectory *m_accounts;
+    // The current values of the latest render: what a choice is compared with, and
+    // what an access change keeps for the classes it does not touch.
+    std::optional<std::string> m_shownOwner;
+    std::optional<std::string> m_shownGroup;
+    FilePermissions m_shownAccess;
+
+    QComboBox *m_owner = nullptr;
+    QComboBox *m_ownerAccess = nullptr;
+    QComboBox *m_group = nullptr;
+    QComboBox *m_groupAccess = nullptr;
+    QComboBox *m_globalAccess = nullptr;
+    QLabel *m_ownerModified = nullptr;
+    QLabel *m_groupModified = nullptr;
+    QLabel *m_globalModified = nullptr;
 };
