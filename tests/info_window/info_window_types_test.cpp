@@ -17,3 +17,10 @@ TEST(InfoWindowEnums, RawValuesMapToCasesInOrderAndNothingOutside) {
     for (int raw : {4, -1, 100})
         EXPECT_EQ(timestampTypeFromRawValue(raw), std::nullopt) << raw;
 }
+
+TEST(InfoWindowEnums, DateSheetTitlesNameTheDate) {
+    EXPECT_EQ(timestampSheetTitle(TimestampType::Creation), "Creation Date");
+    EXPECT_EQ(timestampSheetTitle(TimestampType::Modified), "Last Modified Date");
+    EXPECT_EQ(timestampSheetTitle(TimestampType::Accessed), "Last Accessed Date");
+    EXPECT_EQ(timestampSheetTitle(TimestampType::LastBackup), "Last Backup Date");
+}
