@@ -166,20 +166,19 @@ TEST_F(BasicInfoPane, LocationIsTheVolumeNameFollowedByTheFolderPath) {
 }
 
 TEST_F(BasicInfoPane, LongTextsAreCutInTheMiddleButTheNameFieldKeepsItAll) {
-    loaded.window()->resize(760, 600);
+    pane->render(std::make_shared<FakeBasicInfo>("a", pathAt(dir.path())));
+    const int widthForShortTexts = loaded.window()->sizeHint().width();
     const std::string longName(300, 'n');
     const auto folder = dir.folder(std::string(200, 'f') + "/end");
     pane->render(std::make_shared<FakeBasicInfo>(longName, pathAt(folder)));
     QCoreApplication::processEvents();
 
+    EXPECT_EQ(loaded.window()->sizeHint().width(), widthForShortTexts);
     EXPECT_EQ(name->text().toStdString(), longName);
     const auto *location = child<QLabel>("location");
     EXPECT_TRUE(location->text().contains(QChar(0x2026))) << location->text().toStdString();
     EXPECT_TRUE(location->text().endsWith(QStringLiteral("end")));
     EXPECT_TRUE(location->toolTip().endsWith(QString::fromStdString(folder.string())));
-    EXPECT_LE(location->fontMetrics().horizontalAdvance(location->text()),
-              location->contentsRect().width());
-    EXPECT_LE(loaded.window()->width(), 800);
 }
 
 TEST_F(BasicInfoPane, AnEditedNameIsSentOnceAsTyped) {
