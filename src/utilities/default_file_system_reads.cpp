@@ -66,9 +66,12 @@ std::shared_ptr<const FullAttributeView> DefaultFileSystem::allAttributes(const 
     auto snapshot = snapshotOf(path);
     if (!snapshot)
         return nullptr;
-    return std::make_shared<AllAttributesView>(
-        std::make_shared<DefaultBasicAttributes>(path, snapshot->values),
-        std::make_shared<DefaultPosixAttributes>(path, snapshot->attrs),
-        std::make_shared<DefaultAppleAttributes>(path, std::move(snapshot->attrs),
-                                                 std::move(snapshot->values)));
+    // Made one after the other: the Finder view takes the snapshot over, and arguments of
+    // one call are evaluated in no fixed order.
+    auto basic = std::make_shared<DefaultBasicAttributes>(path, snapshot->values);
+    auto posix = std::make_shared<DefaultPosixAttributes>(path, snapshot->attrs);
+    auto apple = std::make_shared<DefaultAppleAttributes>(path, std::move(snapshot->attrs),
+                                                          std::move(snapshot->values));
+    return std::make_shared<AllAttributesView>(std::move(basic), std::move(posix),
+                                               std::move(apple));
 }

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -369,6 +370,30 @@ TEST_F(AttributeViews, AwkwardNamesStillGiveViews) {
         EXPECT_EQ(view->kind(), plainKind) << name;
         EXPECT_FALSE(view->icon().isNull()) << name;
     }
+}
+
+TEST_F(AttributeViews, FullViewAnswersWhatEachOfTheThreeViewsAnswers) {
+    SKIP_WITHOUT_USER_XATTRS(dir.path());
+    auto file = dir.file("tagged.txt", "text");
+    setAttribute(file, "xdg.tags", "Red,Blue");
+    const Path path = pathAt(file);
+    auto full = fileSystem().allAttributes(path);
+    auto posix = fileSystem().posixAttributes(path);
+    auto finder = fileSystem().finderAttributes(path);
+    auto basic = fileSystem().basicAttributes(path);
+    ASSERT_TRUE(full && posix && finder && basic);
+
+    const struct passwd *owner = ::getpwuid(::geteuid());
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(full->owner(), owner->pw_name);
+    EXPECT_EQ(full->owner(), posix->owner());
+    EXPECT_EQ(full->group(), posix->group());
+    EXPECT_FALSE(full->group().empty());
+    EXPECT_EQ(full->tags(), finder->tags());
+    EXPECT_EQ(full->tags().size(), 2u);
+    EXPECT_EQ(full->kind(), finder->kind());
+    EXPECT_EQ(full->lastModifiedDate(), basic->lastModifiedDate());
+    EXPECT_EQ(full->totalSize(), basic->totalSize());
 }
 
 TEST_F(AttributeViews, SnapshotOutlivesTheFile) {

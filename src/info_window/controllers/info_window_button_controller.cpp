@@ -3,6 +3,7 @@
 #include "app/app_messages.h"
 #include "info_window/info_window_messages.h"
 #include "platform/diagnostics/log.h"
+#include "platform/ui/icon_theme.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -58,6 +59,7 @@ void InfoWindowButtonController::connectControls() {
         if (button)
             connect(button, &QAbstractButton::clicked, this, action);
     }
+    platform::useDesktopIconTheme();
     for (const ToolbarAction &item : toolbarActions) {
         auto *button = outlet<QAbstractButton>(item.button);
         if (!button)
