@@ -28,7 +28,7 @@ const ToolbarAction toolbarActions[] = {
     {"copyButton", "edit-copy", "edit-copy", &InfoWindowButtonController::copyFile},
     {"moveButton", "go-jump", "edit-cut", &InfoWindowButtonController::moveFile},
     {"recycleButton", "user-trash", "edit-delete", &InfoWindowButtonController::recycleItem},
-    {"listButton", "view-list-details", "view-list",
+    {"listButton", "view-list-details", "view-sort-ascending",
      &InfoWindowButtonController::openFilesInListView},
 };
 
@@ -66,6 +66,7 @@ void InfoWindowButtonController::connectControls() {
             continue;
         button->setIcon(QIcon::fromTheme(QString::fromLatin1(item.icon),
                                          QIcon::fromTheme(QString::fromLatin1(item.fallbackIcon))));
+        button->setIconSize(QSize(24, 24));
         connect(button, &QAbstractButton::clicked, this, item.action);
     }
     if (m_filePicker)

@@ -31,7 +31,10 @@ void useDesktopIconTheme() {
     if (done)
         return;
     done = true;
-    if (!QIcon::themeName().isEmpty())
+    // Without a desktop, Qt names hicolor, the freedesktop base theme that holds no
+    // action or file-kind icons; that is no choice to keep.
+    const QString chosen = QIcon::themeName();
+    if (!chosen.isEmpty() && chosen != QStringLiteral("hicolor"))
         return;
     QStringList searchPaths = QIcon::themeSearchPaths();
     for (const QString &folder : freedesktopIconFolders()) {
