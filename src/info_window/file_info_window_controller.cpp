@@ -125,11 +125,16 @@ std::shared_ptr<platform::WindowController> FileInfoWindowController::sharedCont
 }
 
 void FileInfoWindowController::windowWillClose() {
-    // The loop's pipeline holds this controller, so ending the loop lets it go; it goes
-    // once the close event is over, not inside its own handling of it.
-    std::shared_ptr<platform::WindowController> self = sharedController();
-    m_trashCan.dispose();
     if (AppDelegate::shared)
-        AppDelegate::shared->eventLoop->accept(std::make_shared<const WindowDidCloseMsg>(self));
-    platform::dispatch::onMain([self = std::move(self)] {});
+        AppDelegate::shared->eventLoop->accept(
+            std::make_shared<const WindowDidCloseMsg>(sharedController()));
+    // The loop's pipeline holds this controller, so ending the loop lets it go. That is
+    // done once the close event is over, not inside it; and the posted call holds the
+    // controller only weakly, so an application that ends first never destroys windows
+    // while it empties its event queue.
+    std::weak_ptr<ElmArchitectureRuntime<InfoWindowState>> weak = shared_from_this();
+    platform::dispatch::onMain([weak] {
+        if (auto self = weak.lock())
+            static_cast<FileInfoWindowController &>(*self).m_trashCan.dispose();
+    });
 }

@@ -1,7 +1,5 @@
 #include "platform/ui/window_controller.h"
 
-#include "platform/runtime/dispatch.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -18,7 +16,10 @@ WindowController::WindowController() {
 WindowController::~WindowController() {
     if (!m_window)
         return;
-    if (dispatch::isMainThread())
+    // Asked of the window's own thread, not of the application: while the application
+    // goes it no longer answers, and a deleteLater then would wait on the event list
+    // that is being emptied.
+    if (QThread::currentThread() == m_window->thread())
         delete m_window;
     else
         m_window->deleteLater();
