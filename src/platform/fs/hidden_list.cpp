@@ -171,8 +171,4 @@ ListEdit prepareListing(const std::string &folder, const std::string &name, bool
     return edit;
 }
 
-void setListed(const std::string &folder, const std::string &name, bool listed) {
-    prepareListing(folder, name, listed).apply();
-}
-
 } // namespace platform::hidden_list

@@ -50,7 +50,4 @@ private:
 /// one line (EINVAL: empty, or holding an LF or "/").
 ListEdit prepareListing(const std::string &folder, const std::string &name, bool listed);
 
-/// `prepareListing(folder, name, listed).apply()`.
-void setListed(const std::string &folder, const std::string &name, bool listed);
-
 } // namespace platform::hidden_list
