@@ -65,6 +65,4 @@ private:
     QPointer<InfoWindowButtonController> m_buttons;
     QPointer<InfoWindowPermissionsController> m_permissions;
     QPointer<ExtendedAttributesController> m_extendedAttributes;
-    /// The date sheet shown on the window; set by the command runner.
-    QPointer<QWidget> m_activeSheet;
 };
