@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace platform {
 
@@ -22,16 +24,6 @@ struct Node {
     std::optional<std::vector<std::unique_ptr<Node>>> children;
 };
 
-// Cell by cell, because Qt 6.4's rowIntersectsSelection gives up at the first selected
-// range under another parent, so it misses child rows.
-bool isRowSelected(const QItemSelectionModel &selection, const QModelIndex &index) {
-    for (int column = 0; column < index.model()->columnCount(index.parent()); ++column) {
-        if (selection.isSelected(index.siblingAtColumn(column)))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class OutlineModel : public QAbstractItemModel {
@@ -39,23 +31,33 @@ public:
     using QAbstractItemModel::QAbstractItemModel;
 
     void setDataSource(const std::shared_ptr<OutlineViewDataSource> &dataSource) {
-        beginResetModel();
         m_dataSource = dataSource;
-        m_root = std::make_unique<Node>();
-        endResetModel();
+        resetRoots();
     }
 
     void setColumns(const std::vector<OutlineColumn> &columns) {
-        beginResetModel();
         m_columns = columns;
-        m_root = std::make_unique<Node>();
-        endResetModel();
+        resetRoots();
     }
 
+    /// Takes the source's top rows anew; see OutlineView::reloadData.
     void reload() {
-        beginResetModel();
-        m_root = std::make_unique<Node>();
-        endResetModel();
+        std::vector<OutlineItem> items = rootItems();
+        auto &roots = *m_root->children;
+        const size_t kept = std::min(roots.size(), items.size());
+        size_t same = 0;
+        while (same < kept && roots[same]->item && roots[same]->item == items[same])
+            ++same;
+        if (same == roots.size() && same == items.size())
+            return;
+        if (same == roots.size()) {
+            // Rows added at the end, the usual case: no other row is touched.
+            beginInsertRows({}, static_cast<int>(same), static_cast<int>(items.size()) - 1);
+            appendRoots(items, same);
+            endInsertRows();
+            return;
+        }
+        rearrangeRoots(items);
     }
 
     OutlineItem itemAt(const QModelIndex &index) const {
@@ -129,6 +131,88 @@ public:
     }
 
 private:
+    void resetRoots() {
+        beginResetModel();
+        m_root = std::make_unique<Node>();
+        m_root->children.emplace();
+        appendRoots(rootItems(), 0);
+        endResetModel();
+    }
+
+    std::vector<OutlineItem> rootItems() const {
+        std::vector<OutlineItem> items;
+        auto source = m_dataSource.lock();
+        if (!source || m_columns.empty())
+            return items;
+        const int count = std::max(0, source->numberOfChildren(nullptr));
+        items.reserve(static_cast<size_t>(count));
+        for (int row = 0; row < count; ++row)
+            items.push_back(source->child(row, nullptr));
+        return items;
+    }
+
+    void appendRoots(const std::vector<OutlineItem> &items, size_t from) {
+        auto &roots = *m_root->children;
+        roots.reserve(items.size());
+        for (size_t row = from; row < items.size(); ++row)
+            roots.push_back(makeNode(items[row], m_root.get(), static_cast<int>(row)));
+    }
+
+    static std::unique_ptr<Node> makeNode(OutlineItem item, Node *parent, int row) {
+        auto node = std::make_unique<Node>();
+        node->item = item;
+        node->parent = parent;
+        node->row = row;
+        return node;
+    }
+
+    // Rows removed, replaced or moved: the nodes of items that stay move with their
+    // subtrees, and the view's persistent indexes (selection, expansion) follow them.
+    void rearrangeRoots(const std::vector<OutlineItem> &items) {
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        auto &roots = *m_root->children;
+        std::unordered_map<OutlineItem, std::unique_ptr<Node>> previous;
+        previous.reserve(roots.size());
+        std::vector<std::unique_ptr<Node>> gone;
+        for (auto &node : roots) {
+            if (node->item && !previous.count(node->item))
+                previous.emplace(node->item, std::move(node));
+            else
+                gone.push_back(std::move(node));
+        }
+        std::vector<std::unique_ptr<Node>> rearranged;
+        rearranged.reserve(items.size());
+        std::unordered_set<const Node *> staying;
+        for (size_t row = 0; row < items.size(); ++row) {
+            auto found = items[row] ? previous.find(items[row]) : previous.end();
+            std::unique_ptr<Node> node;
+            if (found != previous.end()) {
+                node = std::move(found->second);
+                previous.erase(found);
+                node->row = static_cast<int>(row);
+                staying.insert(node.get());
+            } else {
+                node = makeNode(items[row], m_root.get(), static_cast<int>(row));
+            }
+            rearranged.push_back(std::move(node));
+        }
+
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &index : before) {
+            Node *node = nodeOf(index);
+            const Node *top = node;
+            while (top->parent != m_root.get())
+                top = top->parent;
+            after.push_back(staying.count(top) ? createIndex(node->row, index.column(), node)
+                                               : QModelIndex());
+        }
+        roots = std::move(rearranged);
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
     Node *nodeOf(const QModelIndex &index) const {
         return index.isValid() ? static_cast<Node *>(index.internalPointer()) : m_root.get();
     }
@@ -159,6 +243,14 @@ OutlineView::OutlineView(QWidget *parent) : QTreeView(parent), m_model(new Outli
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformRowHeights(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &OutlineView::selectionDidChange);
+    connect(this, &QTreeView::expanded, this,
+            [this](const QModelIndex &index) { m_expanded.insert(index); });
+    connect(this, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { m_expanded.remove(index); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_expanded.clear(); });
 }
 
 OutlineView::~OutlineView() = default;
@@ -171,64 +263,96 @@ void OutlineView::setColumns(const std::vector<OutlineColumn> &columns) {
     m_model->setColumns(columns);
 }
 
-template <typename Visit> void OutlineView::forEachVisibleRow(Visit visit) const {
-    int row = 0;
-    for (QModelIndex index = m_model->index(0, 0, {}); index.isValid(); index = indexBelow(index))
-        visit(row++, index);
-}
-
 void OutlineView::reloadData() {
-    std::unordered_set<OutlineItem> expanded;
-    std::unordered_set<OutlineItem> selected;
-    OutlineItem current = m_model->itemAt(currentIndex());
-    forEachVisibleRow([&](int, const QModelIndex &index) {
-        OutlineItem item = m_model->itemAt(index);
-        if (!item)
-            return;
-        if (isExpanded(index))
-            expanded.insert(item);
-        if (isRowSelected(*selectionModel(), index))
-            selected.insert(item);
-    });
-
+    // A reload is no selection change, though rows that go take their selection along.
+    QSignalBlocker blocker(this);
     m_model->reload();
-
-    // Expanding a row makes its children the next visible rows, so one walk restores
-    // nested expansions too. Signals stay off so that a reload is no selection change.
-    QSignalBlocker blocker(selectionModel());
-    QItemSelection selection;
-    forEachVisibleRow([&](int, const QModelIndex &index) {
-        OutlineItem item = m_model->itemAt(index);
-        if (!item)
-            return;
-        if (expanded.count(item))
-            expand(index);
-        if (selected.count(item))
-            selection.select(index, index);
-        if (item == current)
-            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    });
-    selectionModel()->select(selection,
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     viewport()->update();
 }
 
-std::vector<int> OutlineView::selectedRowIndexes() const {
-    std::vector<int> rows;
-    forEachVisibleRow([&](int row, const QModelIndex &index) {
-        if (isRowSelected(*selectionModel(), index))
-            rows.push_back(row);
-    });
+int OutlineView::numberOfRows() const {
+    int rows = m_model->rowCount({});
+    for (const QPersistentModelIndex &expandedRow : m_expanded) {
+        if (!expandedRow.isValid())
+            continue;
+        bool visible = true;
+        for (QModelIndex above = expandedRow.parent(); visible && above.isValid();
+             above = above.parent())
+            visible = isExpanded(above);
+        if (visible)
+            rows += m_model->rowCount(expandedRow);
+    }
     return rows;
 }
 
-OutlineItem OutlineView::itemAtRow(int row) const {
+// Rows under a collapsed row keep their selection in Qt, but are not shown.
+std::vector<QModelIndex> OutlineView::selectedVisibleRows() const {
+    std::vector<QModelIndex> rows;
+    std::unordered_set<const void *> seen;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            QModelIndex index = m_model->index(row, 0, range.parent());
+            if (!index.isValid() || !seen.insert(index.internalPointer()).second)
+                continue;
+            bool visible = true;
+            for (QModelIndex above = index.parent(); visible && above.isValid();
+                 above = above.parent())
+                visible = isExpanded(above);
+            if (visible)
+                rows.push_back(index);
+        }
+    }
+    // Visible rows run in depth-first order, which is the order of their row paths.
+    const auto rowPath = [](QModelIndex index) {
+        std::vector<int> path;
+        for (; index.isValid(); index = index.parent())
+            path.push_back(index.row());
+        std::reverse(path.begin(), path.end());
+        return path;
+    };
+    std::vector<std::pair<std::vector<int>, QModelIndex>> ordered;
+    ordered.reserve(rows.size());
+    for (const QModelIndex &index : rows)
+        ordered.emplace_back(rowPath(index), index);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < ordered.size(); ++i)
+        rows[i] = ordered[i].second;
+    return rows;
+}
+
+std::vector<OutlineItem> OutlineView::selectedItems() const {
+    std::vector<OutlineItem> items;
+    for (const QModelIndex &index : selectedVisibleRows()) {
+        if (OutlineItem item = m_model->itemAt(index))
+            items.push_back(item);
+    }
+    return items;
+}
+
+int OutlineView::numberOfSelectedRows() const {
+    return static_cast<int>(selectedVisibleRows().size());
+}
+
+QModelIndex OutlineView::indexOfRow(int row) const {
     if (row < 0)
-        return nullptr;
+        return {};
     QModelIndex index = m_model->index(0, 0, {});
     for (int visibleRow = 0; index.isValid() && visibleRow < row; ++visibleRow)
         index = indexBelow(index);
-    return m_model->itemAt(index);
+    return index;
+}
+
+OutlineItem OutlineView::itemAtRow(int row) const {
+    return m_model->itemAt(indexOfRow(row));
+}
+
+void OutlineView::selectOnlyRow(int row) {
+    QModelIndex index = indexOfRow(row);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
 }
 
 } // namespace platform

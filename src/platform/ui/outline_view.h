@@ -3,6 +3,8 @@
 // The outline view: a tree of rows whose items, counts and cell values come from a data
 // source that is asked lazily, as rows are shown. Main thread only.
 
+#include <QPersistentModelIndex>
+#include <QSet>
 #include <QString>
 #include <QTreeView>
 #include <QVariant>
@@ -17,18 +19,20 @@ namespace platform {
 using OutlineItem = void *;
 
 /// Answers the outline's questions. Each item a source hands out must stay valid until
-/// the outline's next `reloadData()` has returned, or the source's end; across a reload
-/// an item is known again by its handle.
+/// the outline's next `reloadData()` has returned, or the source's end, and appears at
+/// one place only. An item keeps its answers for as long as it is handed out: across a
+/// reload an item is known again by its handle, with its children, expansion and
+/// selection.
 class OutlineViewDataSource {
 public:
     virtual ~OutlineViewDataSource() = default;
 
     /// The number of rows directly under `item` (nullptr: the top rows). Asked for the
-    /// root and for expandable items, at most once per item between reloads.
+    /// root at every reload and for an expandable item once, when it is first expanded.
     virtual int numberOfChildren(OutlineItem item) = 0;
-    /// The item of row `index` under `item`, index below its child count. Asked once
-    /// per row between reloads, when the row is first needed. nullptr makes a row
-    /// without an item: it shows nothing and has no children.
+    /// The item of row `index` under `item`, index below its child count. The top rows
+    /// are all asked at every reload; a child once, when its row is first needed.
+    /// nullptr makes a row without an item: it shows nothing and has no children.
     virtual OutlineItem child(int index, OutlineItem item) = 0;
     /// Whether `item` can be expanded (shows a disclosure control).
     virtual bool isItemExpandable(OutlineItem item) = 0;
@@ -46,7 +50,8 @@ class OutlineModel;
 
 /// A QTreeView over a data source. Rows are numbered from 0 down the visible tree, the
 /// children of expanded rows included; there are none until columns are set. Several
-/// rows can be selected; a selection takes whole rows.
+/// rows can be selected; a selection takes whole rows. All rows have one height, and
+/// nothing reads every row: only the rows on screen are asked for their values.
 class OutlineView : public QTreeView {
     Q_OBJECT
 
@@ -59,20 +64,34 @@ public:
     void setDataSource(const std::shared_ptr<OutlineViewDataSource> &dataSource);
     void setColumns(const std::vector<OutlineColumn> &columns);
 
-    /// Forgets every answer and asks the source again. Expanded and selected items that
-    /// the source hands out again stay expanded and selected, without a selection
-    /// signal; selected items that are gone drop out of the selection.
+    /// Asks the source for its top rows again. Items handed out again keep their rows'
+    /// answers, expansion and selection, wherever they move, without a selection
+    /// signal; rows of items that are gone drop out, with their selection.
     void reloadData();
 
-    /// The numbers of the selected visible rows, ascending.
-    std::vector<int> selectedRowIndexes() const;
+    /// The number of visible rows.
+    int numberOfRows() const;
+    /// The items of the selected visible rows, in ascending row order; a selected row
+    /// without an item is left out.
+    std::vector<OutlineItem> selectedItems() const;
+    /// The number of selected visible rows, rows without an item included.
+    int numberOfSelectedRows() const;
     /// The item of visible row `row`; nullptr when there is no such row or it has none.
     OutlineItem itemAtRow(int row) const;
+    /// Selects visible row `row` alone, as a click would, selection signal included.
+    void selectOnlyRow(int row);
+
+Q_SIGNALS:
+    /// The user (or selectOnlyRow) changed the selection; a reload does not.
+    void selectionDidChange();
 
 private:
-    template <typename Visit> void forEachVisibleRow(Visit visit) const;
+    QModelIndex indexOfRow(int row) const;
+    std::vector<QModelIndex> selectedVisibleRows() const;
 
     OutlineModel *m_model;
+    /// Rows expanded and not collapsed since, also under a collapsed row.
+    QSet<QPersistentModelIndex> m_expanded;
 };
 
 } // namespace platform

@@ -83,6 +83,12 @@ protected:
         OutlineItem item = view.itemAtRow(row);
         return item ? rowOf(item)->name : "<none>";
     }
+    std::vector<std::string> selectedNames() const {
+        std::vector<std::string> names;
+        for (OutlineItem item : view.selectedItems())
+            names.push_back(rowOf(item)->name);
+        return names;
+    }
     void selectRow(const QModelIndex &index) {
         view.selectionModel()->select(index,
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -138,21 +144,55 @@ TEST_F(OutlineViewTest, ReloadKeepsExpandedAndSelectedItemsWhereverTheyMove) {
     selectRow(view.model()->index(1, 0, rootIndex(1))); // "b", row 3
     selectRow(rootIndex(2));                            // "other", row 4
     selectRow(rootIndex(0));                            // "file", row 0
-    ASSERT_EQ(view.selectedRowIndexes(), (std::vector<int>{0, 3, 4}));
+    ASSERT_EQ(selectedNames(), (std::vector<std::string>{"file", "b", "other"}));
+    ASSERT_EQ(view.numberOfRows(), 6);
 
-    // A new first row moves everything down; "file" leaves, but stays valid until after
-    // the reload, as the source's contract asks.
+    // "file" leaves (valid until after the reload, as the source's contract asks), a new
+    // row comes first and "other" moves before "folder".
     auto removed = std::move(source->roots[0]);
     source->roots[0] = makeRow("new");
-    QSignalSpy selectionChanges(view.selectionModel(), &QItemSelectionModel::selectionChanged);
+    std::swap(source->roots[1], source->roots[2]);
+    QSignalSpy selectionChanges(&view, &platform::OutlineView::selectionDidChange);
     view.reloadData();
 
     EXPECT_EQ(selectionChanges.count(), 0);
     EXPECT_EQ(nameAtRow(0), "new");
-    EXPECT_EQ(nameAtRow(2), "a");
-    EXPECT_EQ(nameAtRow(5), "c");
-    EXPECT_EQ(view.selectedRowIndexes(), (std::vector<int>{3, 4}));
-    EXPECT_EQ(source->childQuestions[root(1)], 4) << "children are asked again after a reload";
+    EXPECT_EQ(nameAtRow(1), "other");
+    EXPECT_EQ(nameAtRow(2), "c");
+    EXPECT_EQ(nameAtRow(3), "folder");
+    EXPECT_EQ(nameAtRow(5), "b");
+    EXPECT_EQ(view.numberOfRows(), 6);
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"other", "b"}));
+    EXPECT_EQ(view.numberOfSelectedRows(), 2);
+    EXPECT_EQ(source->childQuestions[root(2)], 2) << "an item's children are asked once";
+}
+
+TEST_F(OutlineViewTest, RowsAddedAtTheEndLeaveTheOthersAsTheyWere) {
+    view.expand(rootIndex(1));
+    selectRow(view.model()->index(0, 0, rootIndex(1)));
+    source->roots.push_back(makeRow("late", {"x"}));
+    view.reloadData();
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(nameAtRow(5), "late");
+    EXPECT_EQ(view.numberOfRows(), 6);
+    EXPECT_EQ(source->countQuestions[root(3)], 0) << "a new row's children wait for expansion";
+}
+
+TEST_F(OutlineViewTest, RowsUnderACollapsedRowAreNeitherCountedNorSelected) {
+    view.expand(rootIndex(1));
+    selectRow(view.model()->index(0, 0, rootIndex(1)));
+    selectRow(rootIndex(2));
+    view.collapse(rootIndex(1));
+    EXPECT_EQ(view.numberOfRows(), 3);
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"other"}));
+}
+
+TEST_F(OutlineViewTest, SelectingOneRowReplacesTheSelectionAndTellsSo) {
+    selectRow(rootIndex(2));
+    QSignalSpy selectionChanges(&view, &platform::OutlineView::selectionDidChange);
+    view.selectOnlyRow(0);
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"file"}));
+    EXPECT_EQ(selectionChanges.count(), 1);
 }
 
 TEST_F(OutlineViewTest, ShowsNoRowsOnceTheSourceIsGone) {
@@ -160,6 +200,7 @@ TEST_F(OutlineViewTest, ShowsNoRowsOnceTheSourceIsGone) {
     view.reloadData();
     EXPECT_EQ(view.model()->rowCount({}), 0);
     EXPECT_EQ(view.itemAtRow(0), nullptr);
+    EXPECT_EQ(view.numberOfRows(), 0);
 }
 
 } // namespace
