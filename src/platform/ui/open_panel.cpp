@@ -1,0 +1,113 @@
+#include "platform/ui/open_panel.h"
+
+#include "platform/runtime/dispatch.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+const ScopedOpenPanelAnswerer::Answer *g_answer = nullptr;
+
+// The file list's two views (list and details); they share one selection model.
+QList<QAbstractItemView *> fileViews(const QFileDialog &dialog) {
+    QList<QAbstractItemView *> views;
+    for (const char *name : {"listView", "treeView"})
+        if (auto *view = dialog.findChild<QAbstractItemView *>(name))
+            views << view;
+    return views;
+}
+
+// Qt's own dialog chooses files or one folder, never both. Where folders may be chosen
+// with files, Open takes what the views have selected as it is, folders included, where
+// Qt's dialog would enter the folder; a double click still enters one, and with nothing
+// selected in the views Qt's own accept handles a typed name.
+class OpenPanel final : public QFileDialog {
+public:
+    bool takesSelectedFolders = false;
+
+protected:
+    void accept() override {
+        const auto views = fileViews(*this);
+        const bool viewsHaveSelection = std::any_of(views.begin(), views.end(), [](auto *view) {
+            return view->selectionModel() && view->selectionModel()->hasSelection();
+        });
+        if (takesSelectedFolders && viewsHaveSelection)
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
+void configure(OpenPanel &panel, const OpenPanelOptions &options) {
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    if (options.canChooseFiles) {
+        panel.setFileMode(options.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                          : QFileDialog::ExistingFile);
+        panel.takesSelectedFolders = options.canChooseDirectories;
+    } else {
+        panel.setFileMode(QFileDialog::Directory);
+        panel.setOption(QFileDialog::ShowDirsOnly);
+        // Directory mode selects one folder; its accept takes every selected one.
+        if (options.allowsMultipleSelection)
+            for (auto *view : fileViews(panel))
+                view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    // After the file mode and options, which set the filter themselves.
+    if (options.showsHiddenFiles)
+        panel.setFilter(panel.filter() | QDir::Hidden);
+}
+
+std::vector<std::string> chosenPaths(const QFileDialog &panel) {
+    std::vector<std::string> paths;
+    for (const QString &file : panel.selectedFiles())
+        paths.push_back(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
+    return paths;
+}
+
+} // namespace
+
+void beginOpenPanel(const OpenPanelOptions &options,
+                    std::function<void(OpenPanelAnswer)> completion) {
+    if (g_answer) {
+        dispatch::onMain([answer = *g_answer, options, completion = std::move(completion)] {
+            completion(answer(options));
+        });
+        return;
+    }
+
+    auto *panel = new OpenPanel;
+    configure(*panel, options);
+    QObject::connect(panel, &QDialog::finished, panel,
+                     [panel, completion = std::move(completion)](int result) mutable {
+                         // A dialog may be finished again before it is deleted.
+                         if (!completion)
+                             return;
+                         const auto complete = std::exchange(completion, nullptr);
+                         OpenPanelAnswer answer;
+                         if (result == QDialog::Accepted)
+                             answer = chosenPaths(*panel);
+                         panel->deleteLater();
+                         complete(std::move(answer));
+                     });
+    panel->show();
+}
+
+ScopedOpenPanelAnswerer::ScopedOpenPanelAnswerer(Answer answer)
+    : m_answer(std::move(answer)), m_previous(g_answer) {
+    g_answer = &m_answer;
+}
+
+ScopedOpenPanelAnswerer::~ScopedOpenPanelAnswerer() {
+    g_answer = m_previous;
+}
+
+} // namespace platform
