@@ -2,9 +2,9 @@
 
 #include "info_window/date_sheet_title.h"
 #include "info_window/info_window_messages.h"
-#include "info_window/local_date_time.h"
 #include "platform/ui/interface_loader.h"
 #include "utilities/date_extensions.h"
+#include "utilities/local_date_time.h"
 
 #include <QDateEdit>
 #include <QDialog>

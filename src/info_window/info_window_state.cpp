@@ -2,10 +2,6 @@
 
 #include <fmt/format.h>
 
-std::string description(const std::vector<Path> &paths) {
-    return fmt::format("[{}]", fmt::join(paths, ", "));
-}
-
 std::string description(const InfoWindowState &state) {
     return fmt::format("files={} current-index={} dirty={} show-custom-comment={}",
                        description(state.files), state.currentIndex, state.dirty,

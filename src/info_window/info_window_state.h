@@ -35,5 +35,3 @@ struct InfoWindowState final : State {
 
 /// "files=[a, b] current-index=1 dirty=false show-custom-comment=false", for log texts.
 std::string description(const InfoWindowState &state);
-/// "[a, b]": the paths' descriptions, as log texts write a list of paths.
-std::string description(const std::vector<Path> &paths);

@@ -29,3 +29,7 @@ Path Path::child(const std::string &name) const {
         folder += '/';
     return Path{fileSystem, urlOf(folder + name)};
 }
+
+std::string description(const std::vector<Path> &paths) {
+    return fmt::format("[{}]", fmt::join(paths, ", "));
+}

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FileSystem;
 
@@ -48,6 +49,9 @@ struct Path {
 
     friend bool operator==(const Path &a, const Path &b) { return a.url == b.url; }
 };
+
+/// "[a, b]": the paths' descriptions, as log texts write a list of paths.
+std::string description(const std::vector<Path> &paths);
 
 template <> struct std::hash<Path> {
     size_t operator()(const Path &path) const noexcept { return qHash(path.url); }

@@ -1,6 +1,7 @@
 #include "platform/ui/outline_view.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QIcon>
 #include <QItemSelection>
 #include <QSignalBlocker>
@@ -23,6 +24,17 @@ struct Node {
     int row = 0;
     std::optional<std::vector<std::unique_ptr<Node>>> children;
 };
+
+bool isNumber(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double: return true;
+    default: return false;
+    }
+}
 
 } // namespace
 
@@ -111,15 +123,22 @@ public:
     }
 
     QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::DecorationRole))
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::DecorationRole &&
+                                 role != Qt::TextAlignmentRole))
             return {};
         Node *node = nodeOf(index);
         auto source = m_dataSource.lock();
         if (!source || !node->item)
             return {};
-        QVariant value = source->objectValue(
-            m_columns[static_cast<size_t>(index.column())].identifier, node->item);
-        bool isImage = value.typeId() == QMetaType::QIcon;
+        const OutlineColumn &column = m_columns[static_cast<size_t>(index.column())];
+        QVariant value = source->objectValue(column.identifier, node->item);
+        const bool isImage = value.typeId() == QMetaType::QIcon;
+        if (role == Qt::TextAlignmentRole)
+            return isNumber(value) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        if (role == Qt::DecorationRole && !isImage && !column.imageIdentifier.isEmpty()) {
+            QVariant image = source->objectValue(column.imageIdentifier, node->item);
+            return image.typeId() == QMetaType::QIcon ? image : QVariant();
+        }
         return (role == Qt::DecorationRole) == isImage ? value : QVariant();
     }
 
@@ -261,6 +280,10 @@ void OutlineView::setDataSource(const std::shared_ptr<OutlineViewDataSource> &da
 
 void OutlineView::setColumns(const std::vector<OutlineColumn> &columns) {
     m_model->setColumns(columns);
+    for (size_t column = 0; column < columns.size(); ++column) {
+        if (columns[column].width > 0)
+            header()->resizeSection(static_cast<int>(column), columns[column].width);
+    }
 }
 
 void OutlineView::reloadData() {

@@ -44,6 +44,11 @@ public:
 struct OutlineColumn {
     QString identifier;
     QString title;
+    /// Another identifier whose image the column's cells show beside their text, as a
+    /// file's icon beside its name; empty for none.
+    QString imageIdentifier = {};
+    /// The column's first width in pixels; 0 leaves it to the view.
+    int width = 0;
 };
 
 class OutlineModel;

@@ -1,4 +1,4 @@
-#include "info_window/local_date_time.h"
+#include "utilities/local_date_time.h"
 
 #include <limits>
 

@@ -1,0 +1,175 @@
+// What a list window costs at scale: building the rows of 100,000 added paths, the first
+// paint once they are built, one scroll step and one selection change through them,
+// and expanding a folder of 50,000 entries.
+// Usage: list_window_bench [benchmark options]; the files are made in a temporary folder.
+
+#include "app/app_delegate.h"
+#include "list_window/list_window.h"
+#include "list_window/register_list_window.h"
+#include "utilities/file_system.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int rootRowCount = 100'000;
+constexpr int folderEntryCount = 50'000;
+
+void makeEmptyFiles(const fs::path &folder, int count, std::vector<Path> *paths) {
+    fs::create_directories(folder);
+    const char *extensions[] = {".txt", ".pdf", ".png", ".cpp", ""};
+    for (int i = 0; i < count; ++i) {
+        const fs::path file = folder / fmt::format("file-{}{}", i, extensions[i % 5]);
+        ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+        if (paths)
+            paths->push_back(makePath(file.string()));
+    }
+}
+
+struct Fixture {
+    Fixture() {
+        root = fs::temp_directory_path() / fmt::format("quorvel-list-bench-{}", ::getpid());
+        makeEmptyFiles(root / "many", rootRowCount, &files);
+        makeEmptyFiles(root / "wide", folderEntryCount, nullptr);
+        wideFolder = makePath((root / "wide").string());
+        ListWindowState built;
+        built.apply(ItemsAddedEvent(files));
+        rows = built.dataSource->items();
+    }
+    ~Fixture() { fs::remove_all(root); }
+
+    fs::path root;
+    std::vector<Path> files;
+    Path wideFolder;
+    ListWindowDataSource2::Items rows;
+};
+
+Fixture &fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+// A shown window whose rows are `rows`, rendered and painted.
+std::shared_ptr<ListWindow> windowWith(const ListWindowDataSource2::Items &rows) {
+    auto window = std::make_shared<ListWindow>();
+    window->showListWindow();
+    QCoreApplication::processEvents();
+    window->core->state().dataSource->setItems(rows);
+    window->core->fire(ItemsAddedEvent({}));
+    QCoreApplication::processEvents();
+    window->window()->repaint();
+    return window;
+}
+
+platform::OutlineView &outlineOf(const ListWindow &window) {
+    return *window.window()->findChild<platform::OutlineView *>();
+}
+
+void BuildRowsOfAddedPaths(benchmark::State &state) {
+    for (auto _ : state) {
+        ListWindowState built;
+        built.apply(ItemsAddedEvent(fixture().files));
+        benchmark::DoNotOptimize(built.dataSource->items());
+    }
+    state.counters["per_row"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * rootRowCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BuildRowsOfAddedPaths)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// From the event that brings 100,000 built rows to the painted window.
+void FirstPaintAfterRowsAreBuilt(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_shared<ListWindow>();
+        window->showListWindow();
+        QCoreApplication::processEvents();
+        window->core->state().dataSource->setItems(fixture().rows);
+        state.ResumeTiming();
+        window->core->fire(ItemsAddedEvent({}));
+        QCoreApplication::processEvents();
+        window->window()->repaint();
+        state.PauseTiming();
+        window->window()->close();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstPaintAfterRowsAreBuilt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One wheel step (three rows) through 100,000 rows, painted.
+void ScrollStep(benchmark::State &state) {
+    auto window = windowWith(fixture().rows);
+    QScrollBar &bar = *outlineOf(*window).verticalScrollBar();
+    int direction = 1;
+    for (auto _ : state) {
+        if (bar.value() + 3 * direction > bar.maximum() || bar.value() + 3 * direction < 0)
+            direction = -direction;
+        bar.setValue(bar.value() + 3 * direction);
+        outlineOf(*window).viewport()->repaint();
+    }
+    window->window()->close();
+}
+BENCHMARK(ScrollStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A click on another of 100,000 rows: the event, the render and the paint that follow.
+void SelectionChange(benchmark::State &state) {
+    auto window = windowWith(fixture().rows);
+    platform::OutlineView &outline = outlineOf(*window);
+    int row = 0;
+    for (auto _ : state) {
+        outline.selectOnlyRow(row++ % 20);
+        QCoreApplication::processEvents();
+        window->window()->repaint();
+    }
+    window->window()->close();
+}
+BENCHMARK(SelectionChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Expanding a folder row of 50,000 entries, painted; its row was built when it was added.
+void ExpandFolderOfFiftyThousand(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rows = std::make_shared<std::vector<std::shared_ptr<PathListItem>>>();
+        rows->push_back(std::make_shared<PathListItem>(fixture().wideFolder));
+        auto window = windowWith(rows);
+        platform::OutlineView &outline = outlineOf(*window);
+        state.ResumeTiming();
+        outline.expand(outline.model()->index(0, 0, {}));
+        outline.viewport()->repaint();
+        state.PauseTiming();
+        window->window()->close();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ExpandFolderOfFiftyThousand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    registerListWindowViews();
+    AppDelegate delegate;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

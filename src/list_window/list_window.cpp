@@ -1,0 +1,208 @@
+#include "list_window/list_window.h"
+
+#include "app/app_delegate.h"
+#include "app/app_messages.h"
+#include "app/global_commands.h"
+#include "list_window/list_window_commands.h"
+#include "platform/diagnostics/log.h"
+#include "platform/runtime/dispatch.h"
+#include "platform/ui/icon_theme.h"
+#include "platform/ui/interface_loader.h"
+#include "utilities/file_system.h"
+#include "utilities/outline_view_selection.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+using Commands = GlobalCommands<ListWindowState>;
+
+// The toolbar items the window can use without a selection: adding rows.
+bool worksWithoutSelection(int tag) {
+    return tag == 0 || tag == 1 || tag == 2;
+}
+
+// An object of the interface file that the window cannot do without.
+template <class T> T *outlet(QWidget *root, const char *name) {
+    T *found = root->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("ListWindow: the interface file lacks \"%s\"", name);
+    return found;
+}
+
+} // namespace
+
+ListWindow::ListWindow() : core(std::make_shared<ListWindowStore>(ListWindowState())) {}
+
+ListWindow::~ListWindow() = default;
+
+void ListWindow::showListWindow() {
+    if (!window()) {
+        // The toolbar's themed icons are looked up as the interface file loads.
+        platform::useDesktopIconTheme();
+        platform::InterfaceLoader loader;
+        QWidget *loaded = loader.loadInterface(QStringLiteral("ListWindow"));
+        if (!loaded)
+            return;
+        loaded->setAttribute(Qt::WA_DeleteOnClose, false);
+        setWindow(loaded);
+        windowDidLoad();
+    }
+    showWindow();
+}
+
+void ListWindow::windowDidLoad() {
+    QWidget *root = window();
+    m_detailsTabView = outlet<QStackedWidget>(root, "detailsTabView");
+    m_outlineView = outlet<platform::OutlineView>(root, "outlineView");
+    m_selectedItemIcon = outlet<QLabel>(root, "selectedItemIcon");
+    m_selectedItemName = outlet<QLabel>(root, "selectedItemName");
+    m_selectedItemKind = outlet<QLabel>(root, "selectedItemKind");
+    m_selectedItemSize = outlet<QLabel>(root, "selectedItemSize");
+    m_selectedItemSizePart2 = outlet<QLabel>(root, "selectedItemSizePart2");
+    m_selectedItemCreationDate = outlet<QLabel>(root, "selectedItemCreationDate");
+    m_selectedItemModifiedDate = outlet<QLabel>(root, "selectedItemModifiedDate");
+    m_selectedItemsCountLabel = outlet<QLabel>(root, "selectedItemsCountLabel");
+    m_dragAndDropDestination = outlet<FileDropDestination>(root, "dragAndDropDestination");
+    m_multipleSelectionInfoButton = outlet<QPushButton>(root, "multipleSelectionInfoButton");
+    m_moveItemsToolbarButton = outlet<QAction>(root, "moveItemsToolbarButton");
+    m_copyItemsToolbarButton = outlet<QAction>(root, "copyItemsToolbarButton");
+
+    // The interface file names the columns; the outline asks the data source for cells.
+    const auto columnProperty = [this](const char *name) {
+        return m_outlineView->property(name).toStringList();
+    };
+    const QStringList identifiers = columnProperty("columnIdentifiers");
+    const QStringList titles = columnProperty("columnTitles");
+    const QStringList images = columnProperty("columnImageIdentifiers");
+    const QStringList widths = columnProperty("columnWidths");
+    std::vector<platform::OutlineColumn> columns;
+    for (qsizetype column = 0; column < identifiers.size(); ++column)
+        columns.push_back({identifiers[column], titles.value(column), images.value(column),
+                           widths.value(column).toInt()});
+    m_outlineView->setColumns(columns);
+
+    const std::array<std::pair<const char *, void (ListWindow::*)()>, 7> actions{{
+        {"addItemAction", &ListWindow::addItem},
+        {"addContentsAction", &ListWindow::addContents},
+        {"removeItemAction", &ListWindow::removeItem},
+        {"moveToTrashAction", &ListWindow::moveSelectedToTrash},
+        {"finderInfoAction", &ListWindow::showFinderInfo},
+        {"copyItemsToolbarButton", &ListWindow::copySelectedItems},
+        {"moveItemsToolbarButton", &ListWindow::moveSelectedItems},
+    }};
+    for (const auto &[name, slot] : actions) {
+        QAction *action = outlet<QAction>(root, name);
+        connect(action, &QAction::triggered, this, slot);
+    }
+    for (const char *name : {"getInfoAction", "openAction"}) {
+        QAction *action = outlet<QAction>(root, name);
+        connect(action, &QAction::triggered, this,
+                [this, action] { onToolbarItemSelected(action->property("tag").toInt()); });
+    }
+    connect(m_multipleSelectionInfoButton, &QPushButton::clicked, this,
+            &ListWindow::openInfoWindow);
+    connect(m_outlineView, &platform::OutlineView::selectionDidChange, this,
+            &ListWindow::outlineViewSelectionDidChange);
+    auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), root);
+    connect(closeShortcut, &QShortcut::activated, root, &QWidget::close);
+
+    std::weak_ptr<ListWindow> weak = shared_from_this();
+    m_subscriptions.insert(core->subscribe([weak](const ListWindowState &state) {
+        if (auto self = weak.lock())
+            self->render(state);
+    }));
+    m_outlineView->setDataSource(core->state().dataSource);
+    m_dragAndDropDestination->delegate = shared_from_this();
+    m_moveItemsToolbarButton->setEnabled(false);
+    m_copyItemsToolbarButton->setEnabled(false);
+    core->fire(ListWindowLoadedEvent(m_outlineView));
+}
+
+std::vector<Path> ListWindow::selectedPaths() const {
+    std::vector<Path> paths;
+    if (!m_outlineView)
+        return paths;
+    for (platform::OutlineItem item : selectedItems(*m_outlineView))
+        paths.push_back(pathListItem(item)->source);
+    return paths;
+}
+
+// The global commands get the selection as their paths: read when they run, it could
+// be another by then.
+void ListWindow::addItem() {
+    core->fire(SelectItemsToAdd());
+}
+
+void ListWindow::addContents() {
+    core->fire(SelectContainersToAdd());
+}
+
+void ListWindow::removeItem() {
+    core->fire(RemoveSelectedItems(false, selectedPaths()));
+}
+
+void ListWindow::moveSelectedToTrash() {
+    core->fire(RemoveSelectedItems(true, selectedPaths()));
+}
+
+void ListWindow::openInfoWindow() {
+    core->fire(Commands::fileInfo(selectedPaths()));
+}
+
+void ListWindow::showFinderInfo() {
+    core->fire(Commands::finderInfo(selectedPaths()));
+}
+
+void ListWindow::copySelectedItems() {
+    core->fire(Commands::copy(selectedPaths()));
+}
+
+void ListWindow::moveSelectedItems() {
+    core->fire(Commands::move(selectedPaths()));
+}
+
+void ListWindow::onToolbarItemSelected(int tag) {
+    if (tag == 3 || tag == 5)
+        core->fire(Commands::fileInfo(selectedPaths()));
+    else if (tag == 4)
+        core->fire(Commands::open(selectedPaths(), std::nullopt));
+}
+
+bool ListWindow::validateToolbarItem(int tag) const {
+    if (worksWithoutSelection(tag))
+        return true;
+    return m_outlineView && m_outlineView->numberOfSelectedRows() > 0;
+}
+
+void ListWindow::outlineViewSelectionDidChange() {
+    QLOG_TRACE();
+    core->fire(ListWindowSelectionChangedEvent(selectedPaths()));
+}
+
+void ListWindow::dropped(std::vector<QUrl> files) {
+    std::vector<Path> paths;
+    paths.reserve(files.size());
+    for (const QUrl &url : files)
+        paths.push_back(Path{FileSystems::defaultFileSystem(), url});
+    core->fire(ItemsAddedEvent(std::move(paths)));
+}
+
+void ListWindow::windowWillClose() {
+    if (AppDelegate::shared)
+        AppDelegate::shared->eventLoop->accept(
+            std::make_shared<const WindowDidCloseMsg>(shared_from_this()));
+    // The drop view holds this controller while the window is open; a closed window
+    // must let it go.
+    if (m_dragAndDropDestination)
+        m_dragAndDropDestination->delegate.reset();
+    m_subscriptions.dispose();
+}

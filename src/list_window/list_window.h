@@ -1,0 +1,95 @@
+#pragma once
+
+// The controller of one list window: an outline of gathered files and folders, the
+// details of the selection and a toolbar, over the window's own state container.
+
+#include "list_window/file_drop_destination.h"
+#include "list_window/list_window_state.h"
+#include "platform/runtime/reactive/disposable.h"
+#include "platform/ui/window_controller.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+class ListWindow final : public platform::WindowController,
+                         public FileDropDelegate,
+                         public std::enable_shared_from_this<ListWindow> {
+    Q_OBJECT
+
+public:
+    using ListWindowState = ::ListWindowState;
+
+    /// Made with std::make_shared, on any thread; the window loads when first shown.
+    /// Rows added before then appear when it loads.
+    ListWindow();
+    ~ListWindow() override;
+
+    /// The window's container: other code adds rows by firing ItemsAddedEvent on it.
+    const std::shared_ptr<ListWindowStore> core;
+
+    /// Loads the window when it has not been, then shows it. Main thread.
+    void showListWindow();
+
+    /// Draws `state`; called by `core` after every event, on any thread.
+    void render(const ListWindowState &state);
+
+    /// Adds a row for each dropped file; called off the main thread.
+    void dropped(std::vector<QUrl> files) override;
+
+    /// Whether the toolbar item tagged `tag` can be used now. Main thread.
+    bool validateToolbarItem(int tag) const;
+
+    /// Only the first list window of a run to show rows selects its first row. Main
+    /// thread; tests set it back.
+    static bool isInitialLoad;
+
+public Q_SLOTS:
+    void addItem();
+    void addContents();
+    void removeItem();
+    void moveSelectedToTrash();
+    void openInfoWindow();
+    void showFinderInfo();
+    void copySelectedItems();
+    void moveSelectedItems();
+    void onToolbarItemSelected(int tag);
+
+protected:
+    void windowWillClose() override;
+
+private:
+    void windowDidLoad();
+    void outlineViewSelectionDidChange();
+    /// The paths of the selected rows, taken now, on the main thread.
+    std::vector<Path> selectedPaths() const;
+
+    void renderOnMain(const std::shared_ptr<ListWindowDataSource2> &dataSource);
+    void validateToolbarItems();
+    void showDetails(const PathListItem &row);
+    void measureFolder(const PathListItem &row);
+
+    platform::reactive::DisposeBag m_subscriptions;
+    QPointer<QStackedWidget> m_detailsTabView;
+    QPointer<platform::OutlineView> m_outlineView;
+    QPointer<QLabel> m_selectedItemIcon;
+    QPointer<QLabel> m_selectedItemName;
+    QPointer<QLabel> m_selectedItemKind;
+    QPointer<QLabel> m_selectedItemSize;
+    QPointer<QLabel> m_selectedItemSizePart2;
+    QPointer<QLabel> m_selectedItemCreationDate;
+    QPointer<QLabel> m_selectedItemModifiedDate;
+    QPointer<QLabel> m_selectedItemsCountLabel;
+    QPointer<FileDropDestination> m_dragAndDropDestination;
+    QPointer<QPushButton> m_multipleSelectionInfoButton;
+    QPointer<QAction> m_moveItemsToolbarButton;
+    QPointer<QAction> m_copyItemsToolbarButton;
+};

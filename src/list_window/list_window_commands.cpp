@@ -1,0 +1,105 @@
+#include "list_window/list_window_commands.h"
+
+#include "platform/diagnostics/log.h"
+#include "platform/fs/recycler.h"
+#include "utilities/dialogs.h"
+#include "utilities/file_system.h"
+
+#include <fmt/format.h>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+std::string description(const platform::RecycledItems &recycled) {
+    std::vector<std::string> pairs;
+    pairs.reserve(recycled.size());
+    for (const auto &[former, now] : recycled)
+        pairs.push_back(fmt::format("({}, {})", former, now));
+    return fmt::format("[{}]", fmt::join(pairs, ", "));
+}
+
+bool isInside(const std::string &path, const std::string &folder) {
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           (folder.ends_with('/') || path[folder.size()] == '/');
+}
+
+// Root rows that hold one of `gone` below them, each mapped to itself: moving a row to
+// its own path builds it anew from the disk, without the entries that went.
+std::unordered_map<Path, Path> rootsHolding(const std::vector<Path> &gone,
+                                            const ListWindowDataSource2::Items &roots) {
+    std::unordered_map<Path, Path> holding;
+    const std::unordered_set<Path> goneSet(gone.begin(), gone.end());
+    for (const auto &row : *roots) {
+        if (goneSet.count(row->source) || holding.count(row->source))
+            continue;
+        const std::string folder = row->source.fsPath();
+        for (const Path &path : gone) {
+            if (row->isExpandable && isInside(path.fsPath(), folder)) {
+                holding.emplace(row->source, row->source);
+                break;
+            }
+        }
+    }
+    return holding;
+}
+
+} // namespace
+
+void SelectItemsToAdd::run(const ListWindowState &,
+                           const std::shared_ptr<ListWindowStore> &container) const {
+    Dialogs::chooseFiles(true, true, [container](std::vector<Path> chosen) {
+        QLOG_DEBUG("passing msg to event loop. message={}", description(chosen));
+        container->fire(ItemsAddedEvent(std::move(chosen)));
+    });
+}
+
+void SelectContainersToAdd::run(const ListWindowState &,
+                                const std::shared_ptr<ListWindowStore> &container) const {
+    Dialogs::chooseFiles(true, false, [container](std::vector<Path> chosen) {
+        QLOG_DEBUG("passing msg to event loop. message={}", description(chosen));
+        std::vector<Path> entries;
+        for (const Path &folder : chosen) {
+            const FileSystem &fileSystem = *folder.fileSystem;
+            if (!fileSystem.isDirectory(folder))
+                continue;
+            for (Path &entry : fileSystem.contentsOf(folder).value_or(std::vector<Path>{}))
+                entries.push_back(std::move(entry));
+        }
+        container->fire(ItemsAddedEvent(std::move(entries)));
+    });
+}
+
+void RemoveSelectedItems::run(const ListWindowState &,
+                              const std::shared_ptr<ListWindowStore> &container) const {
+    if (!trash) {
+        container->fire(ItemsRemovedEvent(selection, false));
+        return;
+    }
+    std::vector<std::string> files;
+    files.reserve(selection.size());
+    for (const Path &path : selection)
+        files.push_back(path.fsPath());
+    platform::workspaceRecycler().recycle(
+        std::move(files),
+        [container](platform::RecycledItems recycled, std::optional<platform::Error> error) {
+            std::vector<Path> gone;
+            gone.reserve(recycled.size());
+            for (const auto &[former, now] : recycled)
+                gone.push_back(makePath(former));
+            if (error)
+                QLOG_ERROR("failed to recycle items. item={} error={}", description(recycled),
+                           error->printedForm());
+            else
+                QLOG_DEBUG("recycled items successfully. items={}", description(gone));
+            if (error && gone.empty())
+                return;
+            // Rows of the items that did go leave also after a failure, and at any depth:
+            // they would otherwise name files that are no longer there.
+            auto holding = rootsHolding(gone, container->state().dataSource->items());
+            container->fire(ItemsRemovedEvent(std::move(gone), false));
+            if (!holding.empty())
+                container->fire(ItemsMoved(std::move(holding)));
+        });
+}

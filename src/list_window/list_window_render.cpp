@@ -1,0 +1,137 @@
+#include "list_window/list_window.h"
+
+#include "platform/locale/calendar.h"
+#include "platform/locale/number_format.h"
+#include "platform/runtime/dispatch.h"
+#include "utilities/files.h"
+#include "utilities/size_representation.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <fmt/format.h>
+
+bool ListWindow::isInitialLoad = true;
+
+namespace {
+
+enum DetailsTab { NoRowsTab = 0, SingleSelectionTab = 1, SelectionCountTab = 2 };
+
+QString text(const std::string &utf8) {
+    return QString::fromStdString(utf8);
+}
+
+std::string decimal(int64_t number) {
+    return platform::formatDecimal(number, {}).value_or(std::to_string(number));
+}
+
+// A size as the details show it: "1.5 KB (1,536 bytes)".
+QString sizeText(int64_t byteCount) {
+    if (byteCount < 0)
+        return QStringLiteral("Unknown File Size");
+    return text(fmt::format("{} ({} bytes)", toSizeRepresentation(byteCount).value_or(""),
+                            decimal(byteCount)));
+}
+
+QString dateText(platform::Date date) {
+    return text(platform::formattedDate(date, platform::DateFormatStyle::Medium,
+                                        platform::DateFormatStyle::Medium));
+}
+
+} // namespace
+
+void ListWindow::render(const ListWindowState &state) {
+    std::weak_ptr<ListWindow> weak = shared_from_this();
+    platform::dispatch::onMain([weak, dataSource = state.dataSource] {
+        if (auto self = weak.lock())
+            self->renderOnMain(dataSource);
+    });
+}
+
+void ListWindow::renderOnMain(const std::shared_ptr<ListWindowDataSource2> &dataSource) {
+    if (!m_outlineView)
+        return;
+    dataSource->showLatestItems();
+    m_outlineView->reloadData();
+    if (QWidget *root = window())
+        root->setWindowTitle(text("Items: " + decimal(m_outlineView->numberOfRows())));
+    validateToolbarItems();
+    if (dataSource->shownItems().empty()) {
+        m_detailsTabView->setCurrentIndex(NoRowsTab);
+        return;
+    }
+    const bool anySelected = m_outlineView->numberOfSelectedRows() > 0;
+    m_moveItemsToolbarButton->setEnabled(anySelected);
+    m_copyItemsToolbarButton->setEnabled(anySelected);
+    if (!anySelected && isInitialLoad)
+        m_outlineView->selectOnlyRow(0);
+
+    const int selectedRows = m_outlineView->numberOfSelectedRows();
+    const std::vector<platform::OutlineItem> selected = m_outlineView->selectedItems();
+    if (selectedRows == 1 && selected.size() == 1) {
+        m_detailsTabView->setCurrentIndex(SingleSelectionTab);
+        showDetails(*pathListItem(selected.front()));
+    } else {
+        m_detailsTabView->setCurrentIndex(SelectionCountTab);
+        m_selectedItemsCountLabel->setText(QStringLiteral("Items selected: %1").arg(selectedRows));
+        m_multipleSelectionInfoButton->setEnabled(selectedRows > 0);
+    }
+    isInitialLoad = false;
+}
+
+// Qt does not ask whether a toolbar item can be used, so every render asks for each.
+void ListWindow::validateToolbarItems() {
+    for (QAction *action : window()->findChildren<QAction *>()) {
+        const QVariant tag = action->property("tag");
+        if (tag.isValid())
+            action->setEnabled(validateToolbarItem(tag.toInt()));
+    }
+}
+
+void ListWindow::showDetails(const PathListItem &row) {
+    m_selectedItemIcon->setPixmap(row.icon.icon().pixmap(64, 64));
+    m_selectedItemName->setText(text(row.name));
+    m_selectedItemKind->setText(text(Files::kind(row.source).value_or("Unknown File Type")));
+    m_selectedItemSizePart2->clear();
+    if (row.isExpandable) {
+        m_selectedItemSize->setText(QStringLiteral("Calculating size..."));
+        measureFolder(row);
+    } else {
+        m_selectedItemSize->setText(sizeText(row.byteCount.value_or(-1)));
+    }
+    if (auto dates = Files::dates(row.source)) {
+        m_selectedItemCreationDate->setText(dateText(dates->creation));
+        m_selectedItemModifiedDate->setText(dateText(dates->modification));
+    } else {
+        m_selectedItemCreationDate->setText(QStringLiteral("Unknown"));
+        m_selectedItemModifiedDate->setText(QStringLiteral("Unknown"));
+    }
+}
+
+// A folder's size and counts walk its whole tree, so they are measured in the background;
+// the answer is shown only while that row is still the one selected.
+void ListWindow::measureFolder(const PathListItem &row) {
+    std::weak_ptr<ListWindow> weak = shared_from_this();
+    const PathListItem *measured = &row;
+    platform::dispatch::background([weak, measured, folder = row.source] {
+        const int64_t byteCount = Files::size(folder).actual;
+        const auto counts = Files::countContents(folder, true);
+        platform::dispatch::onMain([weak, measured, folder, byteCount, counts] {
+            auto self = weak.lock();
+            if (!self || !self->window() || !self->window()->isVisible() || !self->m_outlineView)
+                return;
+            const auto selected = self->m_outlineView->selectedItems();
+            if (self->m_outlineView->numberOfSelectedRows() != 1 || selected.size() != 1 ||
+                selected.front() != measured || pathListItem(selected.front())->source != folder)
+                return;
+            self->m_selectedItemSize->setText(sizeText(byteCount));
+            if (counts)
+                self->m_selectedItemSizePart2->setText(
+                    text(fmt::format("for {} items ({} files and {} folders)",
+                                     decimal(counts->files + counts->folders),
+                                     decimal(counts->files), decimal(counts->folders))));
+        });
+    });
+}

@@ -1,0 +1,73 @@
+#include "list_window/list_window_state.h"
+
+#include "platform/runtime/dispatch.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+using Rows = std::vector<std::shared_ptr<PathListItem>>;
+
+ListWindowDataSource2::Items addRows(const Rows &current, const std::vector<Path> &paths) {
+    Rows added;
+    added.reserve(paths.size());
+    for (const Path &path : paths)
+        added.push_back(makeTimedPathListItem(path));
+    auto rows = std::make_shared<Rows>();
+    rows->reserve(current.size() + added.size());
+    rows->insert(rows->end(), current.begin(), current.end());
+    rows->insert(rows->end(), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+    return rows;
+}
+
+ListWindowDataSource2::Items removeRows(const Rows &current, const std::vector<Path> &paths) {
+    const std::unordered_set<Path> removed(paths.begin(), paths.end());
+    auto rows = std::make_shared<Rows>();
+    std::copy_if(current.begin(), current.end(), std::back_inserter(*rows),
+                 [&](const auto &row) { return !removed.count(row->source); });
+    return rows;
+}
+
+ListWindowDataSource2::Items moveRows(const Rows &current,
+                                      const std::unordered_map<Path, Path> &moved) {
+    auto rows = std::make_shared<Rows>();
+    rows->reserve(current.size());
+    for (const auto &row : current) {
+        auto found = moved.find(row->source);
+        rows->push_back(found == moved.end() ? row : std::make_shared<PathListItem>(found->second));
+    }
+    return rows;
+}
+
+} // namespace
+
+ListWindowState::ListWindowState()
+    : dataSource(std::make_shared<ListWindowDataSource2>()),
+      lastUpdated(std::chrono::system_clock::now()) {}
+
+void ListWindowState::apply(const platform::StoreEvent &event) {
+    if (const auto *loaded = dynamic_cast<const ListWindowLoadedEvent *>(&event)) {
+        view = loaded->outlineView;
+    } else if (const auto *added = dynamic_cast<const ItemsAddedEvent *>(&event)) {
+        if (!added->items.empty())
+            dataSource->setItems(addRows(*dataSource->items(), added->items));
+    } else if (const auto *removed = dynamic_cast<const ItemsRemovedEvent *>(&event)) {
+        dataSource->setItems(removeRows(*dataSource->items(), removed->items));
+    } else if (const auto *moved = dynamic_cast<const ItemsMoved *>(&event)) {
+        dataSource->setItems(moveRows(*dataSource->items(), moved->items));
+    }
+    lastUpdated = std::chrono::system_clock::now();
+}
+
+std::vector<Path> ListWindowState::selectedItems() const {
+    std::vector<Path> paths;
+    platform::dispatch::syncOnMain([&] {
+        if (!view)
+            return;
+        for (platform::OutlineItem item : view->selectedItems())
+            paths.push_back(pathListItem(item)->source);
+    });
+    return paths;
+}

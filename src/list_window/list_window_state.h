@@ -1,0 +1,62 @@
+#pragma once
+
+// What a list window's state container holds, and the events that change it.
+
+#include "app/global_commands.h"
+#include "list_window/list_window_data_source.h"
+#include "platform/runtime/store.h"
+#include "platform/ui/outline_view.h"
+#include "utilities/path.h"
+
+#include <QPointer>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+/// The window has loaded; fired once.
+struct ListWindowLoadedEvent final : platform::StoreEvent {
+    explicit ListWindowLoadedEvent(platform::OutlineView *view) : outlineView(view) {}
+    QPointer<platform::OutlineView> outlineView;
+};
+
+/// One more root row for each path, in order; nothing is de-duplicated.
+struct ItemsAddedEvent final : platform::StoreEvent {
+    explicit ItemsAddedEvent(std::vector<Path> paths) : items(std::move(paths)) {}
+    std::vector<Path> items;
+};
+
+/// The outline's selection changed to the rows of `items`.
+struct ListWindowSelectionChangedEvent final : platform::StoreEvent {
+    explicit ListWindowSelectionChangedEvent(std::vector<Path> paths) : items(std::move(paths)) {}
+    std::vector<Path> items;
+};
+
+/// The root rows of `items` go; rows below them are not matched. Rows go the same way
+/// whether or not their files went to the Trash.
+struct ItemsRemovedEvent final : platform::StoreEvent {
+    ItemsRemovedEvent(std::vector<Path> paths, bool trash)
+        : items(std::move(paths)), moveToTrash(trash) {}
+    std::vector<Path> items;
+    bool moveToTrash;
+};
+
+/// A list window's state. Copies share the one data source, whose root rows the events
+/// edit; the outline is the window's, read on the main thread only.
+struct ListWindowState final : SelectableFileState {
+    ListWindowState();
+
+    QPointer<platform::OutlineView> view;
+    std::shared_ptr<ListWindowDataSource2> dataSource;
+    /// When the last event was applied; every event sets it.
+    std::chrono::system_clock::time_point lastUpdated;
+
+    /// Builds the rows of added or moved paths here, on the applying thread.
+    void apply(const platform::StoreEvent &event);
+
+    /// The paths of the outline's selected rows, in row order; empty before the window
+    /// has loaded. Waits for the main thread, so it must not be read there.
+    std::vector<Path> selectedItems() const override;
+};
+
+using ListWindowStore = platform::Store<ListWindowState>;

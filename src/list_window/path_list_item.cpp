@@ -1,0 +1,60 @@
+#include "list_window/path_list_item.h"
+
+#include "platform/diagnostics/log.h"
+#include "platform/fs/file_manager.h"
+#include "platform/ui/workspace_icon.h"
+#include "utilities/file_system.h"
+#include "utilities/files.h"
+
+#include <chrono>
+
+namespace {
+
+std::vector<std::string> entryNamesOf(const Path &folder) {
+    try {
+        return platform::file_manager::contentsOfDirectory(folder.fsPath());
+    } catch (const platform::Error &) {
+        return {};
+    }
+}
+
+} // namespace
+
+PathListItem::PathListItem(const Path &path) : source(path) {
+    const FileSystem &fileSystem = *FileSystems::defaultFileSystem();
+    name = path.name();
+    if (auto dates = Files::dates(path)) {
+        creationDate = dates->creation;
+        lastModifiedDate = dates->modification;
+    }
+    isExpandable = fileSystem.isDirectory(path);
+    if (!isExpandable)
+        byteCount = Files::size(path).actual;
+    const Path parent = path.parent();
+    fullPath = fileSystem.volumeName(path).value_or("") + parent.description();
+    icon = platform::iconForFile(path.fsPath());
+    if (isExpandable) {
+        m_entryNames = entryNamesOf(path);
+        childCount = static_cast<int>(m_entryNames.size());
+    }
+    m_children.resize(static_cast<size_t>(childCount));
+}
+
+PathListItem &PathListItem::child(int index) {
+    auto &slot = m_children.at(static_cast<size_t>(index));
+    if (!slot)
+        slot = makeTimedPathListItem(source.child(m_entryNames[static_cast<size_t>(index)]));
+    return *slot;
+}
+
+std::unique_ptr<PathListItem> makeTimedPathListItem(const Path &path) {
+    const auto start = std::chrono::steady_clock::now();
+    auto item = std::make_unique<PathListItem>(path);
+    const auto end = std::chrono::steady_clock::now();
+    const double milliseconds =
+        static_cast<double>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) /
+        1000000.0;
+    QLOG_DEBUG("Converting path to list item completed. path=[{}] time=[{}ms]", path, milliseconds);
+    return item;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// One row of a list window's outline: what it shows of a file or folder, read once
+// when the row is built, and, for a folder, its child rows, built one by one as the
+// outline first asks for each.
+
+#include "platform/date.h"
+#include "platform/ui/image.h"
+#include "utilities/path.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class PathListItem {
+public:
+    /// Reads the file system and may take a while; never fails: what cannot be read
+    /// gets a neutral value. Any thread.
+    explicit PathListItem(const Path &path);
+    PathListItem(const PathListItem &) = delete;
+    PathListItem &operator=(const PathListItem &) = delete;
+
+    bool isExpandable = false;
+    platform::Image icon;
+    std::string name;
+    /// Absent when the dates cannot be read (the file has gone, say).
+    std::optional<platform::Date> creationDate;
+    std::optional<platform::Date> lastModifiedDate;
+    /// Absent for a folder; -1 when the size cannot be determined.
+    std::optional<int64_t> byteCount;
+    /// The volume's name followed directly by the parent folder's path.
+    std::string fullPath;
+    /// A folder's entries, hidden ones included; 0 when it cannot be listed.
+    int childCount = 0;
+    Path source;
+
+    /// The row of entry `index` (below `childCount`), built on first use. Main thread.
+    PathListItem &child(int index);
+
+private:
+    /// The entries that `childCount` counted: children come from this one listing, so
+    /// an entry added or removed since cannot show twice or push another out.
+    std::vector<std::string> m_entryNames;
+    std::vector<std::unique_ptr<PathListItem>> m_children;
+};
+
+/// The time a row took to build, logged at debug severity.
+std::unique_ptr<PathListItem> makeTimedPathListItem(const Path &path);
