@@ -1,0 +1,8 @@
+#include "app/window_registry.h"
+
+#include "app/app_delegate.h"
+
+void keepUntilClosed(std::shared_ptr<platform::WindowController> controller) {
+    if (AppDelegate::shared)
+        AppDelegate::shared->eventLoop->activeControllers.push_back(std::move(controller));
+}
