@@ -21,8 +21,8 @@ std::string description(const platform::RecycledItems &recycled) {
 }
 
 bool isInside(const std::string &path, const std::string &folder) {
-    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
-           (folder.ends_with('/') || path[folder.size()] == '/');
+    const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+    return path.size() > prefix.size() && path.starts_with(prefix);
 }
 
 // Root rows that hold one of `gone` below them, each mapped to itself: moving a row to

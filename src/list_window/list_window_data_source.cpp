@@ -37,6 +37,13 @@ bool ListWindowDataSource2::isItemExpandable(platform::OutlineItem item) {
     return item && pathListItem(item)->isExpandable;
 }
 
+std::optional<bool> ListWindowDataSource2::isChildExpandable(int index,
+                                                             platform::OutlineItem item) {
+    if (!item)
+        return std::nullopt;
+    return pathListItem(item)->isChildExpandable(index);
+}
+
 namespace {
 
 QVariant dateValue(const std::optional<platform::Date> &date) {

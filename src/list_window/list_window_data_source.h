@@ -34,6 +34,7 @@ public:
     int numberOfChildren(platform::OutlineItem item) override;
     platform::OutlineItem child(int index, platform::OutlineItem item) override;
     bool isItemExpandable(platform::OutlineItem item) override;
+    std::optional<bool> isChildExpandable(int index, platform::OutlineItem item) override;
     QVariant objectValue(const QString &columnIdentifier, platform::OutlineItem item) override;
 
 private:

@@ -38,6 +38,7 @@ PathListItem::PathListItem(const Path &path) : source(path) {
         childCount = static_cast<int>(m_entryNames.size());
     }
     m_children.resize(static_cast<size_t>(childCount));
+    m_childIsFolder.assign(static_cast<size_t>(childCount), -1);
 }
 
 PathListItem &PathListItem::child(int index) {
@@ -45,6 +46,16 @@ PathListItem &PathListItem::child(int index) {
     if (!slot)
         slot = makeTimedPathListItem(source.child(m_entryNames[static_cast<size_t>(index)]));
     return *slot;
+}
+
+bool PathListItem::isChildExpandable(int index) {
+    const auto slot = static_cast<size_t>(index);
+    if (m_children.at(slot))
+        return m_children[slot]->isExpandable;
+    if (m_childIsFolder[slot] < 0)
+        m_childIsFolder[slot] =
+            FileSystems::defaultFileSystem()->isDirectory(source.child(m_entryNames[slot]));
+    return m_childIsFolder[slot] != 0;
 }
 
 std::unique_ptr<PathListItem> makeTimedPathListItem(const Path &path) {

@@ -38,12 +38,17 @@ public:
 
     /// The row of entry `index` (below `childCount`), built on first use. Main thread.
     PathListItem &child(int index);
+    /// Whether the row of entry `index` is expandable, without building it: a folder of
+    /// thousands of entries is asked this for each when it is expanded. Main thread.
+    bool isChildExpandable(int index);
 
 private:
     /// The entries that `childCount` counted: children come from this one listing, so
     /// an entry added or removed since cannot show twice or push another out.
     std::vector<std::string> m_entryNames;
     std::vector<std::unique_ptr<PathListItem>> m_children;
+    /// Per entry: -1 not asked yet, else whether it is a folder.
+    std::vector<signed char> m_childIsFolder;
 };
 
 /// The time a row took to build, logged at debug severity.

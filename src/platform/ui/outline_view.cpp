@@ -20,6 +20,8 @@ namespace {
 // that QModelIndex needs and remembers each answer of the source until the next reload.
 struct Node {
     OutlineItem item = nullptr;
+    /// Whether `item` has been asked of the source yet.
+    bool resolved = true;
     Node *parent = nullptr;
     int row = 0;
     std::optional<std::vector<std::unique_ptr<Node>>> children;
@@ -73,7 +75,7 @@ public:
     }
 
     OutlineItem itemAt(const QModelIndex &index) const {
-        return index.isValid() ? nodeOf(index)->item : nullptr;
+        return index.isValid() ? itemOf(*nodeOf(index)) : nullptr;
     }
 
     QModelIndex index(int row, int column, const QModelIndex &parent) const override {
@@ -85,11 +87,12 @@ public:
             return {};
         auto &slot = slots[static_cast<size_t>(row)];
         if (!slot) {
+            // Qt lays out every child of an expanded row: the source is asked for a child
+            // only when something reads its row, which is the rows on screen.
             slot = std::make_unique<Node>();
             slot->parent = parentNode;
             slot->row = row;
-            if (auto source = m_dataSource.lock())
-                slot->item = source->child(row, parentNode->item);
+            slot->resolved = false;
         }
         return createIndex(row, column, slot.get());
     }
@@ -128,7 +131,7 @@ public:
             return {};
         Node *node = nodeOf(index);
         auto source = m_dataSource.lock();
-        if (!source || !node->item)
+        if (!source || !itemOf(*node))
             return {};
         const OutlineColumn &column = m_columns[static_cast<size_t>(index.column())];
         QVariant value = source->objectValue(column.identifier, node->item);
@@ -232,13 +235,28 @@ private:
         Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
+    OutlineItem itemOf(Node &node) const {
+        if (!node.resolved) {
+            node.resolved = true;
+            if (auto source = m_dataSource.lock())
+                node.item = source->child(node.row, itemOf(*node.parent));
+        }
+        return node.item;
+    }
+
     Node *nodeOf(const QModelIndex &index) const {
         return index.isValid() ? static_cast<Node *>(index.internalPointer()) : m_root.get();
     }
 
-    bool isExpandable(const Node &node) const {
+    bool isExpandable(Node &node) const {
         auto source = m_dataSource.lock();
-        return source && node.item && source->isItemExpandable(node.item);
+        if (!source)
+            return false;
+        if (!node.resolved) {
+            if (auto known = source->isChildExpandable(node.row, itemOf(*node.parent)))
+                return *known;
+        }
+        return itemOf(node) && source->isItemExpandable(node.item);
     }
 
     // The child count is asked once; the slots are filled as rows are first needed.
@@ -247,7 +265,7 @@ private:
             int count = 0;
             auto source = m_dataSource.lock();
             if (source && (&node == m_root.get() || isExpandable(node)))
-                count = std::max(0, source->numberOfChildren(node.item));
+                count = std::max(0, source->numberOfChildren(itemOf(node)));
             node.children.emplace(static_cast<size_t>(count));
         }
         return *node.children;

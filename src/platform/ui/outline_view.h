@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -36,6 +37,13 @@ public:
     virtual OutlineItem child(int index, OutlineItem item) = 0;
     /// Whether `item` can be expanded (shows a disclosure control).
     virtual bool isItemExpandable(OutlineItem item) = 0;
+    /// Whether child `index` of `item` can be expanded, for a child not handed out yet.
+    /// Qt lays out every child of an expanded row and asks this of each, so a source
+    /// whose children are costly to make answers it without making them; nothing (the
+    /// default) has the outline make the child and ask it.
+    virtual std::optional<bool> isChildExpandable(int /*index*/, OutlineItem /*item*/) {
+        return std::nullopt;
+    }
     /// What `item` shows in the column named `columnIdentifier`: a QIcon is drawn as the
     /// cell's image, any other value as its text; an invalid QVariant shows nothing.
     virtual QVariant objectValue(const QString &columnIdentifier, OutlineItem item) = 0;

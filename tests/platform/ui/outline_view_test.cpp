@@ -1,5 +1,6 @@
 #include "platform/ui/outline_view.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QSignalSpy>
@@ -44,6 +45,11 @@ public:
             return nullptr;
         auto &list = item ? rowOf(item)->children : roots;
         return list[static_cast<size_t>(index)].get();
+    }
+    std::optional<bool> isChildExpandable(int index, OutlineItem item) override {
+        if (!item)
+            return std::nullopt;
+        return rowOf(item)->children[static_cast<size_t>(index)]->expandable;
     }
     bool isItemExpandable(OutlineItem item) override {
         askedAboutNull |= !item;
@@ -127,6 +133,20 @@ TEST_F(OutlineViewTest, ChildrenAreAskedForOnlyOnceTheirRowIsExpanded) {
     EXPECT_EQ(source->childQuestions[root(2)], 0);
 }
 
+TEST_F(OutlineViewTest, ExpandingAWideRowAsksOnlyForTheChildrenThatAreRead) {
+    std::vector<std::string> many(5000, "entry");
+    source->roots.push_back(makeRow("wide", many));
+    view.reloadData();
+    view.resize(400, 300);
+    view.show();
+    view.expand(rootIndex(3));
+    QApplication::processEvents();
+    view.viewport()->repaint();
+    EXPECT_EQ(view.numberOfRows(), 5004);
+    EXPECT_GT(source->childQuestions[root(3)], 0) << "the rows on screen are read";
+    EXPECT_LT(source->childQuestions[root(3)], 100);
+}
+
 TEST_F(OutlineViewTest, RowWithoutAnItemShowsNothingAndHasNoChildren) {
     source->nullRoot = 1;
     view.reloadData();
@@ -160,6 +180,7 @@ TEST_F(OutlineViewTest, ReloadKeepsExpandedAndSelectedItemsWhereverTheyMove) {
     EXPECT_EQ(nameAtRow(1), "other");
     EXPECT_EQ(nameAtRow(2), "c");
     EXPECT_EQ(nameAtRow(3), "folder");
+    EXPECT_EQ(nameAtRow(4), "a");
     EXPECT_EQ(nameAtRow(5), "b");
     EXPECT_EQ(view.numberOfRows(), 6);
     EXPECT_EQ(selectedNames(), (std::vector<std::string>{"other", "b"}));
