@@ -1,0 +1,243 @@
+#include "list_window/list_window.h"
+
+#include "app/app_delegate.h"
+#include "app/window_registry.h"
+#include "list_window/register_list_window.h"
+#include "platform/runtime/reactive/scheduler.h"
+#include "platform/ui/outline_view.h"
+#include "support/icu_default_locale.h"
+#include "support/temp_dir.h"
+#include "utilities/file_system.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ListWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { registerListWindowViews(); }
+
+    void SetUp() override { ListWindow::isInitialLoad = false; }
+    void TearDown() override {
+        for (auto &window : windows) {
+            if (window->window())
+                window->window()->close();
+        }
+        windows.clear();
+        QApplication::processEvents();
+    }
+
+    // A shown window holding a row per path, once its render has drawn them.
+    ListWindow &open(const std::vector<fs::path> &files) {
+        auto window = std::make_shared<ListWindow>();
+        std::vector<Path> paths;
+        for (const fs::path &file : files)
+            paths.push_back(makePath(file.string()));
+        if (!paths.empty())
+            window->core->fire(ItemsAddedEvent(paths));
+        window->showListWindow();
+        windows.push_back(window);
+        const QString title = QStringLiteral("Items: %1").arg(paths.size());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->window()->windowTitle() == title; }));
+        settle();
+        return *window;
+    }
+
+    // Lets posted renders and the selection events they cause run.
+    static void settle() {
+        for (int round = 0; round < 5; ++round) {
+            QApplication::processEvents();
+            QTest::qWait(10);
+        }
+    }
+
+    template <class T> static T *outlet(ListWindow &window, const char *name) {
+        return window.window()->findChild<T *>(QString::fromLatin1(name));
+    }
+    static platform::OutlineView &outline(ListWindow &window) {
+        return *outlet<platform::OutlineView>(window, "outlineView");
+    }
+    static int tab(ListWindow &window) {
+        return outlet<QStackedWidget>(window, "detailsTabView")->currentIndex();
+    }
+    static std::string text(ListWindow &window, const char *label) {
+        return outlet<QLabel>(window, label)->text().toStdString();
+    }
+    static void selectRoots(ListWindow &window, std::initializer_list<int> rows) {
+        auto &view = outline(window);
+        view.selectionModel()->clearSelection();
+        for (int row : rows)
+            view.selectionModel()->select(view.model()->index(row, 0, {}),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        settle();
+    }
+
+    AppDelegate delegate;
+    TempDir temp;
+    std::vector<std::shared_ptr<ListWindow>> windows;
+};
+
+TEST_F(ListWindowTest, AWindowWithoutRowsShowsTheFirstTabAndNoSelectionItems) {
+    ListWindow &window = open({});
+    EXPECT_EQ(window.window()->windowTitle(), "Items: 0");
+    EXPECT_EQ(tab(window), 0);
+    EXPECT_FALSE(outlet<QAction>(window, "moveItemsToolbarButton")->isEnabled());
+    EXPECT_FALSE(outlet<QAction>(window, "copyItemsToolbarButton")->isEnabled());
+    EXPECT_TRUE(outlet<QAction>(window, "addItemAction")->isEnabled());
+}
+
+TEST_F(ListWindowTest, OnlyTheFirstWindowWithRowsSelectsItsFirstRow) {
+    ListWindow::isInitialLoad = true;
+    const fs::path a = temp.file("a.txt", "alpha"), b = temp.file("b.txt");
+    ListWindow &first = open({a, b});
+    EXPECT_EQ(tab(first), 1);
+    EXPECT_EQ(text(first, "selectedItemName"), "a.txt");
+    EXPECT_EQ(text(first, "selectedItemSize"), "0 KB (5 bytes)");
+
+    ListWindow &second = open({a, b});
+    EXPECT_EQ(tab(second), 2);
+    EXPECT_EQ(text(second, "selectedItemsCountLabel"), "Items selected: 0");
+    EXPECT_FALSE(outlet<QPushButton>(second, "multipleSelectionInfoButton")->isEnabled());
+}
+
+TEST_F(ListWindowTest, ToolbarItemsNeedingASelectionFollowIt) {
+    ListWindow &window = open({temp.file("a"), temp.file("b"), temp.file("c"), temp.file("d")});
+    struct Case {
+        int tag;
+        bool withoutSelection;
+    };
+    const Case cases[] = {{0, true},  {1, true},  {2, true},  {3, false},
+                          {4, false}, {5, false}, {-1, false}};
+    for (const Case &item : cases)
+        EXPECT_EQ(window.validateToolbarItem(item.tag), item.withoutSelection) << item.tag;
+
+    selectRoots(window, {0, 2, 3});
+    for (const Case &item : cases)
+        EXPECT_TRUE(window.validateToolbarItem(item.tag)) << item.tag;
+    EXPECT_EQ(tab(window), 2);
+    EXPECT_EQ(text(window, "selectedItemsCountLabel"), "Items selected: 3");
+    EXPECT_TRUE(outlet<QPushButton>(window, "multipleSelectionInfoButton")->isEnabled());
+    EXPECT_TRUE(outlet<QAction>(window, "moveItemsToolbarButton")->isEnabled());
+    EXPECT_TRUE(outlet<QAction>(window, "copyItemsToolbarButton")->isEnabled());
+    EXPECT_TRUE(outlet<QAction>(window, "getInfoAction")->isEnabled());
+}
+
+TEST_F(ListWindowTest, TheTitleGroupsTheRowCountWhileTheSelectionCountIsPlain) {
+    IcuDefaultLocale english("en_US");
+    std::vector<fs::path> many;
+    for (int i = 0; i < 1234; ++i)
+        many.push_back(temp / ("missing-" + std::to_string(i)));
+    auto window = std::make_shared<ListWindow>();
+    std::vector<Path> paths;
+    for (const auto &file : many)
+        paths.push_back(makePath(file.string()));
+    window->core->fire(ItemsAddedEvent(paths));
+    window->showListWindow();
+    windows.push_back(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->window()->windowTitle() == "Items: 1,234"; }));
+    outline(*window).selectAll();
+    settle();
+    EXPECT_EQ(text(*window, "selectedItemsCountLabel"), "Items selected: 1234");
+}
+
+TEST_F(ListWindowTest, ASelectedFolderIsMeasuredInTheBackground) {
+    const fs::path folder = temp.folder("folder");
+    temp.file("folder/one", "1");
+    temp.file("folder/inner/two", "22");
+    temp.file("folder/inner/deeper/three", "333");
+    ListWindow &window = open({folder});
+    selectRoots(window, {0});
+    EXPECT_EQ(tab(window), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return text(window, "selectedItemSizePart2") == "for 5 items (3 files and 2 folders)";
+    }));
+    EXPECT_NE(text(window, "selectedItemSize"), "Calculating size...");
+}
+
+TEST_F(ListWindowTest, AMeasurementForARowNoLongerSelectedIsDropped) {
+    const fs::path folder = temp.folder("big");
+    for (int i = 0; i < 2000; ++i)
+        temp.file("big/f" + std::to_string(i), "x");
+    const fs::path file = temp.file("small.txt", "abc");
+    ListWindow &window = open({folder, file});
+    auto &view = outline(window);
+    view.selectionModel()->select(view.model()->index(0, 0, {}),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+    view.selectionModel()->select(view.model()->index(1, 0, {}),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::qWait(500);
+    settle();
+    EXPECT_EQ(text(window, "selectedItemName"), "small.txt");
+    EXPECT_EQ(text(window, "selectedItemSize"), "0 KB (3 bytes)");
+    EXPECT_EQ(text(window, "selectedItemSizePart2"), "");
+}
+
+TEST_F(ListWindowTest, AFileWhoseDatesCannotBeReadShowsUnknown) {
+    ListWindow &window = open({temp / "gone since it was chosen"});
+    selectRoots(window, {0});
+    EXPECT_EQ(text(window, "selectedItemCreationDate"), "Unknown");
+    EXPECT_EQ(text(window, "selectedItemModifiedDate"), "Unknown");
+    EXPECT_EQ(text(window, "selectedItemKind"), "Unknown File Type");
+}
+
+TEST_F(ListWindowTest, RemovingTakesTheSelectedRowsAwayAndLeavesTheFiles) {
+    const fs::path a = temp.file("a"), b = temp.file("b"), c = temp.file("c");
+    ListWindow &window = open({a, b, c});
+    selectRoots(window, {0, 2});
+    outlet<QAction>(window, "removeItemAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.window()->windowTitle() == "Items: 1"; }));
+    EXPECT_EQ(pathListItem(outline(window).itemAtRow(0))->name, "b");
+    EXPECT_TRUE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(c));
+}
+
+TEST_F(ListWindowTest, ADropAddsTheLocalFilesOnly) {
+    const fs::path a = temp.file("a #1?.txt"), b = temp.file("b");
+    ListWindow &window = open({});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a.string())),
+                  QUrl(QStringLiteral("https://example.org") + QString::fromStdString(b.string())),
+                  QUrl(QStringLiteral("file://otherhost") + QString::fromStdString(b.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(b.string()))});
+    auto *target = outlet<FileDropDestination>(window, "dragAndDropDestination");
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    static_cast<QObject *>(target)->event(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.window()->windowTitle() == "Items: 2"; }));
+    EXPECT_EQ(pathListItem(outline(window).itemAtRow(0))->source.fsPath(), a.string());
+    EXPECT_EQ(pathListItem(outline(window).itemAtRow(1))->source.fsPath(), b.string());
+}
+
+TEST_F(ListWindowTest, ControlWClosesTheWindowAndTheApplicationLetsItGo) {
+    auto loop = delegate.eventLoop->start(platform::reactive::MainScheduler::instance());
+    ListWindow &window = open({temp.file("a")});
+    keepUntilClosed(windows.back());
+    QTest::keyClick(window.window(), Qt::Key_W);
+    settle();
+    EXPECT_TRUE(window.window()->isVisible()) << "w alone does nothing";
+    QTest::keyClick(window.window(), Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(window.window()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate.eventLoop->activeControllers.empty(); }));
+    loop.dispose();
+}
+
+} // namespace
