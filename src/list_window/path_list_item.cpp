@@ -52,9 +52,16 @@ bool PathListItem::isChildExpandable(int index) {
     const auto slot = static_cast<size_t>(index);
     if (m_children.at(slot))
         return m_children[slot]->isExpandable;
-    if (m_childIsFolder[slot] < 0)
+    if (m_childIsFolder[slot] < 0) {
+        // On the bytes, without a URL per entry: a wide folder asks this of every entry.
+        if (m_folderPrefix.empty()) {
+            m_folderPrefix = source.fsPath();
+            if (!m_folderPrefix.ends_with('/'))
+                m_folderPrefix += '/';
+        }
         m_childIsFolder[slot] =
-            FileSystems::defaultFileSystem()->isDirectory(source.child(m_entryNames[slot]));
+            platform::file_manager::isDirectory(m_folderPrefix + m_entryNames[slot]);
+    }
     return m_childIsFolder[slot] != 0;
 }
 

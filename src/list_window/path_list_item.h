@@ -49,6 +49,8 @@ private:
     std::vector<std::unique_ptr<PathListItem>> m_children;
     /// Per entry: -1 not asked yet, else whether it is a folder.
     std::vector<signed char> m_childIsFolder;
+    /// The folder's path bytes with a final slash, once an entry has been asked about.
+    std::string m_folderPrefix;
 };
 
 /// The time a row took to build, logged at debug severity.
