@@ -1,7 +1,6 @@
 #include "platform/ui/file_manager_service.h"
 
 #include <QDBusConnection>
-#include <QDBusError>
 #include <QDBusMessage>
 
 #include <mutex>

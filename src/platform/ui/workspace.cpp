@@ -2,12 +2,12 @@
 
 #include "platform/diagnostics/log.h"
 #include "platform/runtime/dispatch.h"
+#include "platform/ui/desktop_entry.h"
+#include "platform/ui/detached_process.h"
 #include "platform/ui/file_manager_service.h"
 #include "platform/ui/file_url.h"
 
 #include <QDesktopServices>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -34,17 +34,42 @@ std::string parentFolder(const std::string &path) {
     return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
+bool openWithDesktopEntry(const std::string &path, const DesktopEntry &entry) {
+    const auto command = entry.commandForOpening(path);
+    if (!command) {
+        QLOG_WARNING("the desktop entry {} has no usable command line", entry.file());
+        return false;
+    }
+    const auto program = findProgram(command->front());
+    if (!program) {
+        QLOG_WARNING("the program {} of the desktop entry {} is not there", command->front(),
+                     entry.file());
+        return false;
+    }
+    return startDetached(*program, {command->begin() + 1, command->end()});
+}
+
+bool openWithApplication(const std::string &path, const std::string &application) {
+    if (const auto entry = DesktopEntry::find(application))
+        return openWithDesktopEntry(path, *entry);
+    // A name with a slash is no program on PATH; it is not run from wherever it points.
+    if (application.find('/') == std::string::npos) {
+        if (const auto program = findProgram(application))
+            return startDetached(*program, {path});
+    }
+    QLOG_WARNING("no application named {} to open {}", application, path);
+    return false;
+}
+
 } // namespace
 
 bool openFile(const std::string &path, const std::optional<std::string> &application) {
-    if (!application)
-        return openInDefaultApplication(fileUrl(path));
-    const QString program = QStandardPaths::findExecutable(QString::fromStdString(*application));
-    if (program.isEmpty()) {
-        QLOG_WARNING("no application named {} to open {}", *application, path);
-        return false;
-    }
-    return QProcess::startDetached(program, {QString::fromStdString(path)});
+    if (application)
+        return openWithApplication(path, *application);
+    if (openInDefaultApplication(fileUrl(path)))
+        return true;
+    QLOG_WARNING("no default application opened {}", path);
+    return false;
 }
 
 void activateFileViewerSelecting(const std::vector<std::string> &paths) {
