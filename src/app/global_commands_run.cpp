@@ -1,0 +1,176 @@
+#include "app/global_commands_run.h"
+
+#include "app/window_registry.h"
+#include "info_window/file_info_window_controller.h"
+#include "list_window/list_window.h"
+#include "platform/error.h"
+#include "platform/runtime/dispatch.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/apple_script.h"
+#include "platform/ui/workspace.h"
+#include "utilities/dialogs.h"
+#include "utilities/file_system.h"
+
+#include <fmt/format.h>
+
+#include <unordered_map>
+
+namespace {
+
+struct Failure {
+    Path item;
+    platform::Error error;
+};
+
+// One alert on its own for all the items of one run that failed, one line each: the
+// log alone would leave the user believing every item went.
+void alertFailures(const std::string &messageText, const std::vector<Failure> &failures) {
+    if (failures.empty())
+        return;
+    std::vector<std::string> lines;
+    lines.reserve(failures.size());
+    for (const Failure &failure : failures)
+        lines.push_back(fmt::format("{}: {}", failure.item, failure.error.localizedDescription()));
+    const platform::AlertContent content{messageText, fmt::format("{}", fmt::join(lines, "\n"))};
+    platform::dispatch::onMain([content] { platform::showAlert(nullptr, content); });
+}
+
+// Where `item` goes in `folder`: under the same name.
+Path targetIn(const Path &folder, const Path &item) {
+    return folder.child(item.name());
+}
+
+void runAppleScript(const Path &path) {
+    const auto script = platform::AppleScript::compile(global_command::finderInfoScript(path));
+    if (!script) {
+        QLOG_ERROR("failed to create script. path=[{}]", path);
+        return;
+    }
+    QLOG_DEBUG("script created successfully. path=[{}]", path);
+    if (const auto error = script->executeAndReturnError())
+        QLOG_ERROR("failed to execute script. path=[{}] error=[{}]", path, *error);
+    else
+        QLOG_DEBUG("AppleScript for finder info successful. path=[{}]", path);
+}
+
+} // namespace
+
+namespace global_command {
+
+void openFileInfo(const std::vector<Path> &files) {
+    // An info window needs at least one file.
+    if (files.empty())
+        return;
+    auto controller = std::make_shared<FileInfoWindowController>();
+    if (!controller->bootstrap(files)) {
+        QLOG_ERROR("no file could be read; no info window opened. files={}", description(files));
+        std::vector<std::string> lines;
+        for (const Path &file : files)
+            lines.push_back(file.description());
+        const platform::AlertContent content{
+            "The info window could not be opened.",
+            fmt::format("No file could be read:\n{}", fmt::join(lines, "\n"))};
+        platform::dispatch::onMain([content] { platform::showAlert(nullptr, content); });
+        return;
+    }
+    platform::dispatch::onMain([controller, files] {
+        QLOG_VERBOSE("showing info window. files={}", description(files));
+        keepUntilClosed(controller->sharedController());
+        controller->showInfoWindow();
+    });
+}
+
+void openFileInfoOnChosenFiles() {
+    QLOG_DEBUG("no files provided. showing file chooser");
+    Dialogs::chooseFiles(true, true, [](std::vector<Path> chosen) { openFileInfo(chosen); });
+}
+
+void openFinderInfo(const std::vector<Path> &paths) {
+    for (const Path &path : paths)
+        runAppleScript(path);
+}
+
+void openFinderInfoOnChosenFiles() {
+    Dialogs::chooseFiles(true, true, [](std::vector<Path> chosen) { openFinderInfo(chosen); });
+}
+
+std::string finderInfoScript(const Path &path) {
+    const bool isFolder = path.fileSystem && path.fileSystem->isDirectory(path);
+    // The path stays one string literal whatever its name holds.
+    std::string literal;
+    for (const char byte : path.fsPath()) {
+        if (byte == '\\' || byte == '"')
+            literal += '\\';
+        literal += byte;
+    }
+    return fmt::format(
+        "tell application \"Finder\" to open information window of {} (POSIX file \"{}\")",
+        isFolder ? "folder" : "file", literal);
+}
+
+void openPaths(const std::vector<Path> &paths, const std::optional<std::string> &application) {
+    for (const Path &path : paths)
+        platform::workspace::openFile(path.fsPath(), application);
+}
+
+void openList(const std::vector<Path> &paths) {
+    QLOG_VERBOSE("creating list window. top-level-paths={}", description(paths));
+    auto window = std::make_shared<ListWindow>();
+    if (!paths.empty())
+        window->core->fire(ItemsAddedEvent(paths));
+    platform::dispatch::onMain([window] {
+        QLOG_DEBUG("showing list window...");
+        keepUntilClosed(window);
+        window->showListWindow();
+    });
+}
+
+void copyItems(std::vector<Path> items) {
+    QLOG_DEBUG("getting destination for copy operation. files={}", description(items));
+    Dialogs::chooseDirectory([items = std::move(items)](Path destination) {
+        std::vector<Failure> failures;
+        for (const Path &item : items) {
+            auto error = item.fileSystem->copy(item, targetIn(destination, item));
+            if (!error)
+                continue;
+            QLOG_ERROR("failed to copy file. source={} destination={} error={}", item, destination,
+                       error->printedForm());
+            failures.push_back({item, std::move(*error)});
+        }
+        alertFailures("Not all items could be copied.", failures);
+    });
+}
+
+void moveItems(std::vector<Path> items, std::function<void(ItemsMoved)> report) {
+    Dialogs::chooseDirectory(
+        [items = std::move(items), report = std::move(report)](Path destination) {
+            std::unordered_map<Path, Path> moved;
+            std::vector<Failure> failures;
+            for (const Path &item : items) {
+                Path target = targetIn(destination, item);
+                auto error = item.fileSystem->move(item, target);
+                if (!error) {
+                    moved.emplace(item, std::move(target));
+                    continue;
+                }
+                QLOG_ERROR("failed to move file. source={} destination={} error={}", item,
+                           destination, error->printedForm());
+                failures.push_back({item, std::move(*error)});
+            }
+            if (!moved.empty())
+                report(ItemsMoved(std::move(moved)));
+            alertFailures("Not all items could be moved.", failures);
+        });
+}
+
+void revealItems(const std::vector<Path> &items) {
+    if (items.empty())
+        return;
+    std::vector<std::string> paths;
+    paths.reserve(items.size());
+    for (const Path &item : items)
+        paths.push_back(item.fsPath());
+    platform::workspace::activateFileViewerSelecting(paths);
+}
+
+} // namespace global_command
