@@ -12,12 +12,17 @@ void showAlert(QWidget *window, const AlertContent &content, std::function<void(
     box->setText(QString::fromStdString(content.messageText));
     box->setInformativeText(QString::fromStdString(content.informativeText));
     box->addButton(QStringLiteral("Close"), QMessageBox::AcceptRole);
-    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)](int) {
         if (closed)
             closed();
     });
-    box->open();
+    // open() makes any dialog window-modal, which with no window blocks nothing.
+    if (window) {
+        box->open();
+    } else {
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    }
 }
 
 } // namespace platform
