@@ -20,7 +20,11 @@
 
 FileInfoWindowController::FileInfoWindowController() = default;
 
-FileInfoWindowController::~FileInfoWindowController() = default;
+FileInfoWindowController::~FileInfoWindowController() {
+    // A sheet deletes its window, a child of this one, which only the main thread may do.
+    if (m_activeSheet && !platform::dispatch::isMainThread())
+        m_activeSheet.release()->deleteLater();
+}
 
 bool FileInfoWindowController::bootstrap(const std::vector<Path> &files) {
     std::vector<Path> readable;

@@ -48,6 +48,10 @@ public:
     /// This controller as the application loop keeps it.
     std::shared_ptr<platform::WindowController> sharedController();
 
+    /// The date sheet shown last, kept until the next one replaces it; null before the
+    /// first. Main thread.
+    QObject *activeSheet() const { return m_activeSheet.get(); }
+
 protected:
     void windowWillClose() override;
 
@@ -58,6 +62,9 @@ private:
     /// lands on the file and comment kind it was typed for.
     void acceptFromPane(MsgPtr msg);
 
+    /// Makes `sheet` the shown date sheet, releasing the one before. Main thread.
+    void replaceActiveSheet(std::unique_ptr<QObject> sheet);
+
     platform::reactive::DisposeBag m_trashCan;
     QPointer<InfoWindowBasicController> m_basicInfo;
     QPointer<FileFlagsViewController> m_flags;
@@ -65,4 +72,5 @@ private:
     QPointer<InfoWindowButtonController> m_buttons;
     QPointer<InfoWindowPermissionsController> m_permissions;
     QPointer<ExtendedAttributesController> m_extendedAttributes;
+    std::unique_ptr<QObject> m_activeSheet;
 };

@@ -60,10 +60,19 @@ struct DisplayError final : Cmd {
     ErrorMessage message;
 };
 
-/// Writes the edits of `item`; the change set answers the file's new path when it
-/// renamed the file.
+/// What a change set did to its file: the new path when it renamed the file, and what
+/// of the user's edits did not reach the disk, for the apply's alert.
+struct ChangeSetResult {
+    std::optional<Path> newPath;
+    /// One sentence per failed write of edited values: what was not written and why.
+    std::vector<std::string> failures;
+    /// The edited values the program never writes, as "the locked flag".
+    std::vector<std::string> unwritten;
+};
+
+/// Writes the edits of `item`.
 struct ApplyChanges final : Cmd {
-    using ChangeSet = std::function<std::optional<Path>(const Path &)>;
+    using ChangeSet = std::function<ChangeSetResult(const Path &)>;
     ApplyChanges(Path target, ChangeSet changes)
         : item(std::move(target)), changeset(std::move(changes)) {}
     Path item;

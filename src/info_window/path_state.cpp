@@ -10,6 +10,11 @@
 #include "utilities/optional_text.h"
 #include "utilities/utf8_text.h"
 
+#include <fmt/format.h>
+
+#include <string_view>
+#include <utility>
+
 // The change set runs long after generateChangeSet() returned; its entries still name
 // the function that made it.
 #define LOG_CHANGE_SET_ERROR(...)                                                                  \
@@ -54,7 +59,9 @@ bool isValidName(const std::string &name) {
            name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
-/// The values the change set writes, copied when it is made.
+/// The values the change set writes, copied when it is made, and which of them the user
+/// edited: a failed write of values as they were on disk loses nothing, so only a
+/// failure of edited ones is reported.
 struct Edits {
     std::optional<Date> created;
     std::optional<Date> modified;
@@ -66,18 +73,40 @@ struct Edits {
     std::optional<std::string> finderComment;
     /// Set only when the name was edited; a name edited away is empty and refused.
     std::optional<std::string> newName;
+    bool creationEdited = false;
+    bool basicEdited = false;
+    bool accessEdited = false;
+    bool commentEdited = false;
+    std::vector<std::string> unwritten;
 };
 
 /// What a step logs when the file vanished after its state was built.
 constexpr const char *unreadableView = "the file's attributes could not be read";
 
-void writeBasicAttributes(const Edits &edits, const Path &file) {
+using Failures = std::vector<std::string>;
+
+void addFailure(Failures &failures, std::string_view what, std::string_view why) {
+    failures.push_back(fmt::format("{} could not be written: {}.", what, why));
+}
+
+// Linux cannot set a birth time: the basic write refuses a changed creation date with
+// "not supported", after it wrote the other dates and the hidden flag.
+bool isCreationDateRefusal(const std::exception &error) {
+    const auto *refused = dynamic_cast<const platform::Error *>(&error);
+    const platform::Error notSupported = platform::Error::notSupported();
+    return refused && refused->domain() == notSupported.domain() &&
+           refused->code() == notSupported.code();
+}
+
+void writeBasicAttributes(const Edits &edits, const Path &file, Failures &failures) {
     const FileSystem &fileSystem = *file.fileSystem;
     try {
         const auto view = fileSystem.basicAttributes(file);
         if (!view) {
             LOG_CHANGE_SET_ERROR("failed to update basic attributes. file={} error={}", file,
                                  unreadableView);
+            if (edits.basicEdited)
+                addFailure(failures, "The dates and the hidden flag", unreadableView);
             return;
         }
         MutableBasicAttributes values(*view);
@@ -93,10 +122,14 @@ void writeBasicAttributes(const Edits &edits, const Path &file) {
     } catch (const std::exception &error) {
         LOG_CHANGE_SET_ERROR("failed to update basic attributes. file={} error={}", file,
                              error.what());
+        if (edits.creationEdited && isCreationDateRefusal(error))
+            addFailure(failures, "The creation date", error.what());
+        else if (edits.basicEdited)
+            addFailure(failures, "The dates and the hidden flag", error.what());
     }
 }
 
-void writePosixAttributes(const Edits &edits, const Path &file) {
+void writePosixAttributes(const Edits &edits, const Path &file, Failures &failures) {
     // Writing no rights in place of absent ones would strip every read and write bit.
     if (!edits.access)
         return;
@@ -107,16 +140,20 @@ void writePosixAttributes(const Edits &edits, const Path &file) {
     } catch (const std::exception &error) {
         LOG_CHANGE_SET_ERROR("failed to update posix attributes. file={} error={}", file,
                              error.what());
+        if (edits.accessEdited)
+            addFailure(failures, "The access rights", error.what());
     }
 }
 
-void writeFinderAttributes(const Edits &edits, const Path &file) {
+void writeFinderAttributes(const Edits &edits, const Path &file, Failures &failures) {
     const FileSystem &fileSystem = *file.fileSystem;
     try {
         const auto view = fileSystem.finderAttributes(file);
         if (!view) {
             LOG_CHANGE_SET_ERROR("failed to update finder attributes. file={} error={}", file,
                                  unreadableView);
+            if (edits.commentEdited)
+                addFailure(failures, "The Finder comment", unreadableView);
             return;
         }
         MutableAppleAttributes values(*view);
@@ -131,23 +168,26 @@ void writeFinderAttributes(const Edits &edits, const Path &file) {
     } catch (const std::exception &error) {
         LOG_CHANGE_SET_ERROR("failed to update finder attributes. file={} error={}", file,
                              error.what());
+        if (edits.commentEdited)
+            addFailure(failures, "The Finder comment", error.what());
     }
 }
 
-std::optional<Path> moveToNewName(const Edits &edits, const Path &file) {
+std::optional<Path> moveToNewName(const Edits &edits, const Path &file, Failures &failures) {
     if (!edits.newName)
         return std::nullopt;
     const std::string &name = *edits.newName;
-    if (!isValidName(name)) {
-        LOG_CHANGE_SET_ERROR("unable to move file. error={}",
-                             platform::Error::invalidArgument().localizedDescription());
+    const auto refused = [&](const platform::Error &error) {
+        LOG_CHANGE_SET_ERROR("unable to move file. error={}", error.localizedDescription());
+        addFailure(failures, fmt::format("The new name \"{}\"", name),
+                   error.localizedDescription());
         return std::nullopt;
-    }
+    };
+    if (!isValidName(name))
+        return refused(platform::Error::invalidArgument());
     const Path destination = file.parent().child(name);
-    if (const auto error = file.fileSystem->move(file, destination)) {
-        LOG_CHANGE_SET_ERROR("unable to move file. error={}", error->localizedDescription());
-        return std::nullopt;
-    }
+    if (const auto error = file.fileSystem->move(file, destination))
+        return refused(*error);
     return destination;
 }
 
@@ -203,6 +243,27 @@ FileType PathState::fileType() const {
     return FileType::Regular;
 }
 
+std::vector<std::string> PathState::unwrittenEdits() const {
+    const std::pair<bool, const char *> edits[] = {
+        {m_isExtensionHidden.changed(), "the extension-hidden flag"},
+        {m_isNameLocked.changed(), "the name-locked flag"},
+        {m_isFileLocked.changed(), "the locked flag"},
+        {m_isStationary.changed(), "the stationery flag"},
+        {m_tags.changed(), "the tags"},
+        {m_creator.changed(), "the creator code"},
+        {m_type.changed(), "the type code"},
+        {m_lastBackup.changed(), "the last backup date"},
+        {m_attachedComment.changed(), "the attached comment"},
+        {m_owner.changed(), "the owner"},
+        {m_group.changed(), "the group"},
+    };
+    std::vector<std::string> unwritten;
+    for (const auto &[edited, name] : edits)
+        if (edited)
+            unwritten.emplace_back(name);
+    return unwritten;
+}
+
 ApplyChanges::ChangeSet PathState::generateChangeSet() const {
     Edits edits{
         .created = m_created.value,
@@ -214,18 +275,27 @@ ApplyChanges::ChangeSet PathState::generateChangeSet() const {
         .access = m_access.value,
         .finderComment = m_finderComment.value,
         .newName = m_name.changed() ? std::make_optional(m_name.value.value_or("")) : std::nullopt,
+        .creationEdited = m_created.changed(),
+        .basicEdited = m_created.changed() || m_modified.changed() || m_accessed.changed() ||
+                       m_isFileInvisible.changed(),
+        .accessEdited = m_access.changed(),
+        .commentEdited = m_finderComment.changed(),
+        .unwritten = unwrittenEdits(),
     };
-    return [edits = std::move(edits)](const Path &file) -> std::optional<Path> {
-        writeBasicAttributes(edits, file);
+    return [edits = std::move(edits)](const Path &file) {
+        ChangeSetResult result;
+        result.unwritten = edits.unwritten;
+        writeBasicAttributes(edits, file, result.failures);
         // The comment is an attribute only a writer of the file may set, so when the
         // rights take the owner's write access away it is written while it still can be.
         if (edits.access && !edits.access->contains(FilePermissions::ownerWrite())) {
-            writeFinderAttributes(edits, file);
-            writePosixAttributes(edits, file);
+            writeFinderAttributes(edits, file, result.failures);
+            writePosixAttributes(edits, file, result.failures);
         } else {
-            writePosixAttributes(edits, file);
-            writeFinderAttributes(edits, file);
+            writePosixAttributes(edits, file, result.failures);
+            writeFinderAttributes(edits, file, result.failures);
         }
-        return moveToNewName(edits, file);
+        result.newPath = moveToNewName(edits, file, result.failures);
+        return result;
     };
 }

@@ -27,7 +27,8 @@ public:
     /// The writes of the values current now, to run later on any thread: dates and
     /// hidden flag, access rights, Finder comment, then the rename. Each failed step is
     /// logged and the next one still runs. The function answers the file's new path
-    /// when it renamed the file, else none.
+    /// when it renamed the file, the failed writes of edited values, and the edits it
+    /// has no write for.
     ApplyChanges::ChangeSet generateChangeSet() const;
 
     const ChangeTracker<platform::Image> &icon() const override { return m_icon; }
@@ -87,6 +88,9 @@ public:
     ChangeTracker<std::string> &version() { return m_version; }
 
 private:
+    /// The edited values that no step writes, as the apply's alert names them.
+    std::vector<std::string> unwrittenEdits() const;
+
     PathState(const Path &path, std::shared_ptr<const FullAttributeView> attrs,
               std::optional<std::string> version, std::optional<std::string> attachedComment);
 

@@ -636,8 +636,8 @@ TEST_F(InfoWindowUpdate, ApplyAllWritesEveryEditedFileWithItsOwnEdits) {
     ASSERT_EQ(applyAll->changes.size(), 2u);
     EXPECT_EQ(applyAll->changes[0].item, a);
     EXPECT_EQ(applyAll->changes[1].item, c);
-    EXPECT_EQ(applyAll->changes[0].changeset(a), pathAt(dir / "a2.txt"));
-    EXPECT_EQ(applyAll->changes[1].changeset(c), pathAt(dir / "c2.txt"));
+    EXPECT_EQ(applyAll->changes[0].changeset(a).newPath, pathAt(dir / "a2.txt"));
+    EXPECT_EQ(applyAll->changes[1].changeset(c).newPath, pathAt(dir / "c2.txt"));
     EXPECT_TRUE(fs::exists(dir / "b.txt"));
 
     const auto [unedited, nothing] =

@@ -216,7 +216,7 @@ TEST_F(PathStateTest, ChangeSetWritesEditedDatePermissionsAndCommentOnly) {
     state->isNameLocked().value = true;
     state->type().value = "APPL";
     LogCapture capture;
-    const auto result = state->generateChangeSet()(pathAt(file));
+    const auto result = state->generateChangeSet()(pathAt(file)).newPath;
 
     EXPECT_EQ(result, std::nullopt);
     EXPECT_THAT(capture.texts(Severity::Error), IsEmpty());
@@ -279,7 +279,7 @@ TEST_F(PathStateTest, UneditedChangeSetLogsNoError) {
     const auto state = stateOf(file);
     ASSERT_NE(state, nullptr);
     LogCapture capture;
-    EXPECT_EQ(state->generateChangeSet()(pathAt(file)), std::nullopt);
+    EXPECT_EQ(state->generateChangeSet()(pathAt(file)).newPath, std::nullopt);
     EXPECT_THAT(capture.texts(Severity::Error), IsEmpty());
     EXPECT_EQ(extendedAttribute(pathAt(file).url, FinderCommentPropertyName), std::nullopt);
 }
@@ -306,7 +306,7 @@ TEST_F(PathStateTest, ChangeSetWritesTheValuesOfWhenItWasMade) {
     state->name().value = "later.txt";
     state.reset();
 
-    EXPECT_EQ(changes(pathAt(file)), std::nullopt);
+    EXPECT_EQ(changes(pathAt(file)).newPath, std::nullopt);
     EXPECT_EQ(FileSystems::defaultFileSystem()->finderAttributes(pathAt(file))->comments(),
               "at apply");
     EXPECT_TRUE(fs::exists(file));
@@ -321,7 +321,7 @@ TEST_F(PathStateTest, VanishedFileLogsEveryStepAndRunsThemAll) {
     fs::remove(file);
 
     LogCapture capture;
-    EXPECT_EQ(state->generateChangeSet()(pathAt(file)), std::nullopt);
+    EXPECT_EQ(state->generateChangeSet()(pathAt(file)).newPath, std::nullopt);
     EXPECT_THAT(errorKeys(capture), ElementsAre("failed to update basic attributes. file=",
                                                 "failed to update posix attributes. file=",
                                                 "failed to update finder attributes. file=",
@@ -349,7 +349,7 @@ TEST_F(PathStateTest, StepsRefusedToAnotherUserAreLoggedAndTheLaterOnesStillRun)
 
     const int result = runUnprivileged([&] {
         LogCapture capture;
-        if (changes(pathAt(file)))
+        if (changes(pathAt(file)).newPath)
             return 1;
         // Rights without the owner's write access come after the comment.
         const std::vector<std::string> expected = {
@@ -371,7 +371,7 @@ TEST_F(PathStateTest, RenameAnswersTheNewPathInTheSameFolder) {
     ASSERT_NE(state, nullptr);
     state->name().value = "new name.txt";
 
-    const auto result = state->generateChangeSet()(pathAt(file));
+    const auto result = state->generateChangeSet()(pathAt(file)).newPath;
 
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, pathAt(dir / "new name.txt"));
@@ -392,7 +392,7 @@ TEST_F(PathStateTest, RefusedRenameIsLoggedAndLosesNothing) {
         state->name().value = name;
         LogCapture capture;
 
-        EXPECT_EQ(state->generateChangeSet()(pathAt(file)), std::nullopt);
+        EXPECT_EQ(state->generateChangeSet()(pathAt(file)).newPath, std::nullopt);
 
         EXPECT_THAT(capture.texts(Severity::Error),
                     ElementsAre(StartsWith("unable to move file. error=")));
