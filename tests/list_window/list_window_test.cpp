@@ -2,6 +2,9 @@
 
 #include "app/app_delegate.h"
 #include "app/window_registry.h"
+#include "controls/register_controls.h"
+#include "info_window/controllers/register_panes.h"
+#include "info_window/file_info_window_controller.h"
 #include "list_window/register_list_window.h"
 #include "platform/runtime/reactive/scheduler.h"
 #include "platform/ui/outline_view.h"
@@ -30,7 +33,11 @@ namespace fs = std::filesystem;
 
 class ListWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { registerListWindowViews(); }
+    static void SetUpTestSuite() {
+        registerControls();
+        registerInfoWindowPanes();
+        registerListWindowViews();
+    }
 
     void SetUp() override { ListWindow::isInitialLoad = false; }
     void TearDown() override {
@@ -238,6 +245,26 @@ TEST_F(ListWindowTest, ControlWClosesTheWindowAndTheApplicationLetsItGo) {
     EXPECT_FALSE(window.window()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return delegate.eventLoop->activeControllers.empty(); }));
     loop.dispose();
+}
+
+TEST_F(ListWindowTest, ToolbarTagsThreeAndFiveOpenAnInfoWindowOnTheSelection) {
+    ListWindow &window = open({temp.file("a"), temp.file("b"), temp.file("c")});
+    selectRoots(window, {0, 2});
+    auto &opened = delegate.eventLoop->activeControllers;
+    for (int tag : {3, 5}) {
+        opened.clear();
+        window.onToolbarItemSelected(tag);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; })) << tag;
+        auto *info = dynamic_cast<FileInfoWindowController *>(opened.front().get());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->state->files, (std::vector<Path>{makePath((temp / "a").string()),
+                                                         makePath((temp / "c").string())}));
+        info->window()->close();
+    }
+    opened.clear();
+    window.onToolbarItemSelected(6);
+    QTest::qWait(200);
+    EXPECT_TRUE(opened.empty());
 }
 
 } // namespace
