@@ -1,27 +1,38 @@
 #include "platform/fs/recycler.h"
 
+#include "platform/fs/freedesktop_trash.h"
 #include "platform/runtime/dispatch.h"
 
-#include <cerrno>
 #include <mutex>
 
 namespace platform {
 
 namespace {
 
-// Writing the freedesktop Trash is not built yet: every item is refused, none moves.
-class UnavailableRecycler final : public Recycler {
+// Each item in turn to the freedesktop Trash; a failure stops only its own item.
+class TrashRecycler final : public Recycler {
 public:
-    void recycle(std::vector<std::string>, RecycleCompletion completion) override {
-        dispatch::background(
-            [completion = std::move(completion)] { completion({}, Error::posix(ENOTSUP)); });
+    void recycle(std::vector<std::string> paths, RecycleCompletion completion) override {
+        dispatch::background([paths = std::move(paths), completion = std::move(completion)] {
+            RecycledItems recycled;
+            std::optional<Error> firstError;
+            for (const std::string &path : paths) {
+                try {
+                    recycled.emplace_back(path, freedesktop_trash::moveToTrash(path));
+                } catch (const Error &error) {
+                    if (!firstError)
+                        firstError = error;
+                }
+            }
+            completion(std::move(recycled), std::move(firstError));
+        });
     }
 };
 
 std::mutex recyclerMutex;
 
 std::shared_ptr<Recycler> &currentRecycler() {
-    static std::shared_ptr<Recycler> recycler = std::make_shared<UnavailableRecycler>();
+    static std::shared_ptr<Recycler> recycler = std::make_shared<TrashRecycler>();
     return recycler;
 }
 
