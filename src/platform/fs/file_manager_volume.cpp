@@ -1,5 +1,7 @@
 #include "platform/fs/file_manager.h"
 
+#include "platform/fs/mount_table.h"
+
 #include <QString>
 
 #include <dirent.h>
@@ -7,18 +9,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
 namespace platform::file_manager {
 namespace {
-
-struct Mount {
-    std::string mountPoint;
-    std::string source;
-};
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -28,23 +23,6 @@ int hexDigit(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// The mount table writes space, tab, newline and backslash as "\ooo" octal escapes.
-std::string decodeMountField(const std::string &field) {
-    std::string decoded;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' &&
-            field[i + 1] <= '3' && field[i + 2] >= '0' && field[i + 2] <= '7' &&
-            field[i + 3] >= '0' && field[i + 3] <= '7') {
-            decoded += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                         (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            decoded += field[i];
-        }
-    }
-    return decoded;
 }
 
 // udev names label links with "\xHH" for every byte that is unsafe in a file name.
@@ -65,35 +43,16 @@ std::string decodeLabel(const std::string &name) {
     return decoded;
 }
 
-bool isPathPrefix(const std::string &prefix, const std::string &path) {
-    if (prefix == "/")
-        return true;
-    return path.compare(0, prefix.size(), prefix) == 0 &&
-           (path.size() == prefix.size() || path[prefix.size()] == '/');
-}
-
 // The innermost mount holding `resolvedPath`; of two at one place the later one, which
 // hides the earlier.
 std::optional<Mount> mountHolding(const std::string &resolvedPath,
                                   const std::string &mountInfoFile) {
-    std::ifstream table(mountInfoFile);
     std::optional<Mount> best;
-    std::string line;
-    while (std::getline(table, line)) {
-        // id parent major:minor root mount-point options [optional...] - type source ...
-        std::istringstream fields(line);
-        std::string id, parent, device, root, mountPoint, field;
-        if (!(fields >> id >> parent >> device >> root >> mountPoint))
+    for (Mount &mount : readMountTable(mountInfoFile)) {
+        if (!isWithinFolder(mount.mountPoint, resolvedPath))
             continue;
-        while (fields >> field && field != "-") {
-        }
-        std::string type, source;
-        fields >> type >> source;
-        mountPoint = decodeMountField(mountPoint);
-        if (!isPathPrefix(mountPoint, resolvedPath))
-            continue;
-        if (!best || mountPoint.size() >= best->mountPoint.size())
-            best = Mount{mountPoint, decodeMountField(source)};
+        if (!best || mount.mountPoint.size() >= best->mountPoint.size())
+            best = std::move(mount);
     }
     return best;
 }
@@ -121,7 +80,7 @@ std::string validUtf8(const std::string &text) {
 } // namespace
 
 std::optional<std::string> volumeName(const std::string &path) {
-    return volumeName(path, "/proc/self/mountinfo", "/dev/disk/by-label");
+    return volumeName(path, processMountTable, "/dev/disk/by-label");
 }
 
 std::optional<std::string> volumeName(const std::string &path, const std::string &mountInfoFile,

@@ -1,0 +1,60 @@
+#include "platform/fs/mount_table.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+bool isOctalDigit(char c, char highest = '7') {
+    return c >= '0' && c <= highest;
+}
+
+// The mount table writes space, tab, newline and backslash as "\ooo" octal escapes.
+std::string decodeMountField(const std::string &field) {
+    std::string decoded;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && isOctalDigit(field[i + 1], '3') &&
+            isOctalDigit(field[i + 2]) && isOctalDigit(field[i + 3])) {
+            decoded += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                         (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            decoded += field[i];
+        }
+    }
+    return decoded;
+}
+
+} // namespace
+
+std::vector<Mount> readMountTable(const std::string &mountInfoFile) {
+    std::ifstream table(mountInfoFile);
+    std::vector<Mount> mounts;
+    std::string line;
+    while (std::getline(table, line)) {
+        // id parent major:minor root mount-point options [optional...] - type source ...
+        std::istringstream fields(line);
+        std::string id, parent, field;
+        Mount mount;
+        if (!(fields >> id >> parent >> mount.device >> mount.root >> mount.mountPoint))
+            continue;
+        while (fields >> field && field != "-") {
+        }
+        if (field != "-" || !(fields >> mount.type))
+            continue;
+        fields >> mount.source;
+        for (std::string *text : {&mount.root, &mount.mountPoint, &mount.type, &mount.source})
+            *text = decodeMountField(*text);
+        mounts.push_back(std::move(mount));
+    }
+    return mounts;
+}
+
+bool isWithinFolder(const std::string &folder, const std::string &path) {
+    if (folder == "/")
+        return path.starts_with('/');
+    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+} // namespace platform

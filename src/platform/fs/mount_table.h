@@ -1,0 +1,33 @@
+#pragma once
+
+// The kernel's table of the mounts the process sees, one line a mount, in mount order.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// The mount table of the calling process.
+inline constexpr const char *processMountTable = "/proc/self/mountinfo";
+
+struct Mount {
+    /// "major:minor" of the mounted file system; shared by every mount of it.
+    std::string device;
+    /// The folder of the file system shown here: "/" unless a bind mount shows a part.
+    std::string root;
+    std::string mountPoint;
+    /// "ext4", "tmpfs", "fuse.sshfs" and the like.
+    std::string type;
+    std::string source;
+};
+
+/// The mounts of a mountinfo file, earlier ones first, with the kernel's "\ooo" escapes
+/// decoded; lines that do not describe a mount are skipped, and a file that cannot be
+/// read gives none.
+std::vector<Mount> readMountTable(const std::string &mountInfoFile);
+
+/// Whether `path` is `folder` or lies inside it, comparing whole names of absolute paths
+/// as text: "/media" holds "/media/disk" but not "/media2".
+bool isWithinFolder(const std::string &folder, const std::string &path);
+
+} // namespace platform
