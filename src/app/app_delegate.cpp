@@ -1,11 +1,20 @@
 #include "app/app_delegate.h"
 
+#include "app/global_commands.h"
+#include "main_menu/folder_shortcut_menu.h"
+#include "main_menu/folder_shortcut_target.h"
+#include "main_menu/menu_command.h"
 #include "platform/accounts/user_folders.h"
 #include "platform/diagnostics/crash_reporter.h"
 #include "platform/diagnostics/log.h"
 #include "platform/error.h"
 #include "platform/fs/file_manager.h"
+#include "platform/fs/mounted_volumes.h"
 #include "platform/runtime/reactive/scheduler.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <exception>
 #include <filesystem>
@@ -61,6 +70,8 @@ AppDelegate::AppDelegate()
     : reactor(std::make_shared<platform::Store<GlobalState>>(GlobalState{})),
       eventLoop(std::make_shared<ElmAppDelegate>()) {
     shared = this;
+    if (QMenuBar *menuBar = platform::mainMenu())
+        connectMainMenu(*menuBar->window());
 }
 
 AppDelegate::~AppDelegate() {
@@ -88,6 +99,45 @@ void AppDelegate::applicationWillTerminate() {
     QLOG_TRACE();
     if (runtimeCleanup)
         runtimeCleanup->dispose();
+}
+
+void AppDelegate::connectMainMenu(QWidget &mainInterface) {
+    const std::pair<const char *, void (AppDelegate::*)()> items[] = {
+        {"actionShowQuorvelInfo", &AppDelegate::showQuorvelInfo},
+        {"actionShowFinderInfo", &AppDelegate::showFinderInfo},
+        {"actionNewListWindow", &AppDelegate::newListWindow},
+    };
+    for (auto [name, action] : items)
+        if (auto *item = mainInterface.findChild<QAction *>(QLatin1String(name)))
+            QObject::connect(item, &QAction::triggered, &m_menuReceiver,
+                             [this, action] { (this->*action)(); });
+    if (auto *menu = mainInterface.findChild<QMenu *>(QStringLiteral("menuZephrin"))) {
+        QObject::connect(menu, &QMenu::aboutToShow, &m_menuReceiver,
+                         [this, menu] { menuWillOpen(*menu); });
+        QObject::connect(menu, &QMenu::triggered, &m_menuReceiver,
+                         [this](QAction *item) { zephrinItemSelected(*item); });
+    }
+}
+
+void AppDelegate::showQuorvelInfo() {
+    reactor->fire(MenuCommand::fileInfo());
+}
+
+void AppDelegate::showFinderInfo() {
+    reactor->fire(MenuCommand::finderInfo());
+}
+
+void AppDelegate::newListWindow() {
+    reactor->fire(GlobalCommands<GlobalState>::list(std::nullopt));
+}
+
+void AppDelegate::zephrinItemSelected(const QAction &sender) {
+    if (auto paths = pathsOfChosenItem(sender))
+        reactor->fire(MenuCommand::list(std::move(*paths)));
+}
+
+void AppDelegate::menuWillOpen(QMenu &menu) {
+    rebuildFolderShortcutMenu(menu, platform::mountedVolumes());
 }
 
 std::unique_ptr<platform::ApplicationDelegate> makeApplicationDelegate() {

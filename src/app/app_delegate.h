@@ -5,8 +5,14 @@
 #include "platform/runtime/store.h"
 #include "platform/ui/application.h"
 
+#include <QObject>
+
 #include <memory>
 #include <optional>
+
+class QAction;
+class QMenu;
+class QWidget;
 
 /// The application delegate: owns the two application-wide objects that windows and
 /// commands reach through `AppDelegate::shared`, and starts logging, crash reporting
@@ -19,7 +25,8 @@ public:
         void apply(const platform::StoreEvent &) {}
     };
 
-    /// Builds `reactor` and `eventLoop` and makes this the shared delegate.
+    /// Builds `reactor` and `eventLoop`, makes this the shared delegate and connects the
+    /// application's main menu, when there is one, to it.
     AppDelegate();
     /// Stops being the shared delegate.
     ~AppDelegate() override;
@@ -40,9 +47,28 @@ public:
     /// Writes a trace entry and stops `eventLoop` when it was started. Main thread.
     void applicationWillTerminate() override;
 
+    /// Connects the File menu's items ("actionShowQuorvelInfo", "actionShowFinderInfo",
+    /// "actionNewListWindow") and the folder-shortcut menu ("menuZephrin") of the main
+    /// interface to the actions below; this delegate is the delegate of that one menu
+    /// alone. Main thread.
+    void connectMainMenu(QWidget &mainInterface);
+
+    /// An info window on files chosen in the open panel.
+    void showQuorvelInfo();
+    /// The file manager's information window on files chosen in the open panel.
+    void showFinderInfo();
+    /// A new, empty list window.
+    void newListWindow();
+    /// A list window on what the chosen folder-shortcut item stands for. Main thread.
+    void zephrinItemSelected(const QAction &sender);
+    /// Rebuilds `menu` as the folder-shortcut menu, whichever menu it is. Main thread.
+    void menuWillOpen(QMenu &menu);
+
 private:
     /// The running loop's subscription; empty until launching has finished.
     std::optional<platform::reactive::Disposable> runtimeCleanup;
+    /// The context of the main menu's connections, which end with the delegate.
+    QObject m_menuReceiver;
 };
 
 /// The program's delegate, as the application's main function makes it.
