@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -28,23 +31,70 @@ QList<QAbstractItemView *> fileViews(const QFileDialog &dialog) {
 
 // Qt's own dialog chooses files or one folder, never both. Where folders may be chosen
 // with files, Open takes what the views have selected as it is, folders included, where
-// Qt's dialog would enter the folder; a double click still enters one, and with nothing
-// selected in the views Qt's own accept handles a typed name.
+// Qt's dialog would enter the folder; a double click still enters one. A path typed
+// since the last click in the views is what Open takes (a folder's path enters it), as
+// Qt's dialog selects entries along a typed path while it completes it; Open with nothing
+// selected goes to Qt's own accept.
 class OpenPanel final : public QFileDialog {
 public:
     bool takesSelectedFolders = false;
 
+    /// Follows what the user did last: typed a name, or picked in the views.
+    void watchTyping() {
+        if (auto *nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            connect(nameField, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+        for (auto *view : fileViews(*this))
+            connect(view, &QAbstractItemView::pressed, this, [this] { m_typed = false; });
+    }
+
+    /// The chosen entries as absolute paths, in the panel's order.
+    std::vector<std::string> chosenPaths() const {
+        std::vector<std::string> paths;
+        if (m_typedChoice) {
+            paths.push_back(QFile::encodeName(*m_typedChoice).toStdString());
+            return paths;
+        }
+        for (const QString &file : selectedFiles())
+            paths.push_back(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
+        return paths;
+    }
+
 protected:
     void accept() override {
+        if (takesSelectedFolders && m_typed && acceptTypedPath())
+            return;
         const auto views = fileViews(*this);
         const bool viewsHaveSelection = std::any_of(views.begin(), views.end(), [](auto *view) {
             return view->selectionModel() && view->selectionModel()->hasSelection();
         });
-        if (takesSelectedFolders && viewsHaveSelection)
+        if (takesSelectedFolders && viewsHaveSelection && !m_typed)
             QDialog::accept();
         else
             QFileDialog::accept();
     }
+
+private:
+    // True when the typed text named an existing item and was dealt with.
+    bool acceptTypedPath() {
+        auto *nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!nameField || nameField->text().isEmpty())
+            return false;
+        const QFileInfo typed(directory(), nameField->text());
+        if (!typed.exists())
+            return false;
+        if (typed.isDir()) {
+            setDirectory(typed.absoluteFilePath());
+            nameField->clear();
+            m_typed = false;
+        } else {
+            m_typedChoice = typed.absoluteFilePath();
+            QDialog::accept();
+        }
+        return true;
+    }
+
+    bool m_typed = false;
+    std::optional<QString> m_typedChoice;
 };
 
 void configure(OpenPanel &panel, const OpenPanelOptions &options) {
@@ -66,13 +116,6 @@ void configure(OpenPanel &panel, const OpenPanelOptions &options) {
         panel.setFilter(panel.filter() | QDir::Hidden);
 }
 
-std::vector<std::string> chosenPaths(const QFileDialog &panel) {
-    std::vector<std::string> paths;
-    for (const QString &file : panel.selectedFiles())
-        paths.push_back(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
-    return paths;
-}
-
 } // namespace
 
 void beginOpenPanel(const OpenPanelOptions &options,
@@ -86,6 +129,7 @@ void beginOpenPanel(const OpenPanelOptions &options,
 
     auto *panel = new OpenPanel;
     configure(*panel, options);
+    panel->watchTyping();
     QObject::connect(panel, &QDialog::finished, panel,
                      [panel, completion = std::move(completion)](int result) mutable {
                          // A dialog may be finished again before it is deleted.
@@ -94,7 +138,7 @@ void beginOpenPanel(const OpenPanelOptions &options,
                          const auto complete = std::exchange(completion, nullptr);
                          OpenPanelAnswer answer;
                          if (result == QDialog::Accepted)
-                             answer = chosenPaths(*panel);
+                             answer = panel->chosenPaths();
                          panel->deleteLater();
                          complete(std::move(answer));
                      });

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -219,6 +220,30 @@ TEST_F(OpenPanel, OpenTakesTheSelectedFoldersWhereFoldersMayBeChosen) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(chosen, expected);
     }
+}
+
+// A user who clicked an entry and then typed a path into the name field means the path.
+TEST_F(OpenPanel, ANameTypedAfterAClickIsWhatOpenTakes) {
+    dir.folder("clicked");
+    const std::string typed = dir.file("typed.txt", "text").string();
+    Completion completion;
+    begin({.allowsMultipleSelection = true, .canChooseDirectories = true}, completion);
+    QFileDialog *panel = shownPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(QString::fromStdString(dir.path().string()));
+    QAbstractItemView *view = shownFileView(*panel);
+    ASSERT_NE(view, nullptr);
+    const QModelIndex row = rowNamed(*view, "clicked");
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(row).center());
+    auto *nameField = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    nameField->clear();
+    QTest::keyClicks(nameField, QString::fromStdString(typed));
+    finishPanel(panel, completion,
+                [&](QFileDialog &) { QTest::keyClick(nameField, Qt::Key_Return); });
+    EXPECT_EQ(completion.answer, OpenPanelAnswer(Paths{typed}));
 }
 
 TEST_F(OpenPanel, OpenEntersASelectedFolderWhereOnlyFilesMayBeChosen) {
