@@ -197,12 +197,17 @@ void ListWindow::dropped(std::vector<QUrl> files) {
 }
 
 void ListWindow::windowWillClose() {
-    if (AppDelegate::shared)
-        AppDelegate::shared->eventLoop->accept(
-            std::make_shared<const WindowDidCloseMsg>(shared_from_this()));
     // The drop view holds this controller while the window is open; a closed window
     // must let it go.
     if (m_dragAndDropDestination)
         m_dragAndDropDestination->delegate.reset();
     m_subscriptions.dispose();
+    // Told once the close event is over: the loop may let go of the last hold on this
+    // controller, which deletes the window, and that must not happen inside its own
+    // event. Held weakly, so an application that ends first deletes nothing as it goes.
+    std::weak_ptr<ListWindow> weak = shared_from_this();
+    platform::dispatch::onMain([weak] {
+        if (auto self = weak.lock(); self && AppDelegate::shared)
+            AppDelegate::shared->eventLoop->accept(std::make_shared<const WindowDidCloseMsg>(self));
+    });
 }

@@ -2,6 +2,8 @@
 
 #include "platform/diagnostics/log.h"
 #include "platform/fs/file_manager.h"
+#include "platform/fs/hidden_list.h"
+#include "platform/fs/path_parts.h"
 
 namespace file_manager = platform::file_manager;
 
@@ -27,12 +29,42 @@ std::optional<std::string> DefaultFileSystem::volumeName(const Path &path) const
     return file_manager::volumeName(path.fsPath());
 }
 
+namespace {
+
+// On Linux the hidden flag is a line of the folder's `.hidden` list, not a flag of the
+// file, so it is carried to the new name as the flag would travel with the file. A list
+// that cannot be written costs the flag, not the copy or the move: it is logged.
+void setListed(const platform::PathParts &item, bool listed) {
+    if (listed && item.name.starts_with('.'))
+        return;
+    try {
+        platform::hidden_list::prepareListing(item.folder, item.name, listed).apply();
+    } catch (const platform::Error &error) {
+        QLOG_WARNING("the hidden flag could not follow the item. folder={} name={} error={}",
+                     item.folder, item.name, error.printedForm());
+    }
+}
+
+} // namespace
+
 std::optional<platform::Error> DefaultFileSystem::copy(const Path &from, const Path &to) const {
-    return file_manager::copyItem(from.fsPath(), to.fsPath());
+    const auto source = platform::splitPath(from.fsPath());
+    const bool hidden = platform::hidden_list::isListed(source.folder, source.name);
+    auto error = file_manager::copyItem(from.fsPath(), to.fsPath());
+    if (!error && hidden)
+        setListed(platform::splitPath(to.fsPath()), true);
+    return error;
 }
 
 std::optional<platform::Error> DefaultFileSystem::move(const Path &from, const Path &to) const {
-    return file_manager::moveItem(from.fsPath(), to.fsPath());
+    const auto source = platform::splitPath(from.fsPath());
+    const bool hidden = platform::hidden_list::isListed(source.folder, source.name);
+    auto error = file_manager::moveItem(from.fsPath(), to.fsPath());
+    if (!error && hidden) {
+        setListed(source, false);
+        setListed(platform::splitPath(to.fsPath()), true);
+    }
+    return error;
 }
 
 std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &directory) const {

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -254,4 +256,30 @@ TEST_F(ListingTest, ChildrenOfLinkedFolderKeepTheLinkPrefix) {
         EXPECT_EQ(children->front().url,
                   QUrl::fromLocalFile(QString::fromStdString((dir / "link" / "child").string())));
     }
+}
+
+// The hidden flag lives in the folder's list on Linux, so it must follow a renamed,
+// moved or copied item as the flag of a file would.
+TEST(FileSystemTest, TheHiddenFlagFollowsAMovedOrCopiedItem) {
+    TempDir dir;
+    dir.folder("elsewhere");
+    const auto fileSystem = FileSystems::defaultFileSystem();
+    const auto listOf = [](const std::filesystem::path &folder) {
+        std::ifstream list(folder / ".hidden");
+        return std::string(std::istreambuf_iterator<char>(list), {});
+    };
+    dir.file("notes.txt", "n");
+    dir.file("plain.txt", "p");
+    dir.file(".hidden", "notes.txt\nkept\n");
+
+    ASSERT_FALSE(fileSystem->move(makePath((dir / "notes.txt").string()),
+                                  makePath((dir / "renamed.txt").string())));
+    EXPECT_EQ(listOf(dir.path()), "kept\nrenamed.txt\n");
+    ASSERT_FALSE(fileSystem->copy(makePath((dir / "renamed.txt").string()),
+                                  makePath((dir / "elsewhere" / "copy.txt").string())));
+    EXPECT_EQ(listOf(dir / "elsewhere"), "copy.txt\n");
+    EXPECT_EQ(listOf(dir.path()), "kept\nrenamed.txt\n");
+    ASSERT_FALSE(fileSystem->move(makePath((dir / "plain.txt").string()),
+                                  makePath((dir / "still plain").string())));
+    EXPECT_EQ(listOf(dir.path()), "kept\nrenamed.txt\n") << "a visible item stays visible";
 }

@@ -1,0 +1,235 @@
+// Runs the real program and walks it as a user would, with synthetic keys and clicks on
+// its real windows: Get Info from the menu, a file chosen in the open panel, edits typed
+// and applied, a copy and two moves through the panels (one onto a name that is taken),
+// a recycle, and a new list window. Pictures of the windows go to $QUORVEL_PICTURES.
+// The files are the ones the calling script made under $QUORVEL_FIXTURES; the script
+// checks the disk afterwards. Prints each step; exits non-zero at the first that fails.
+
+#include "app/app_delegate.h"
+#include "controls/register_controls.h"
+#include "info_window/controllers/register_panes.h"
+#include "list_window/register_list_window.h"
+#include "platform/ui/application.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StepFailed {
+    std::string what;
+};
+
+void expect(bool condition, const std::string &what) {
+    if (!condition)
+        throw StepFailed{what};
+}
+
+void step(const char *name) {
+    std::printf("step: %s\n", name);
+    std::fflush(stdout);
+}
+
+fs::path fixtures() {
+    return fs::path(qEnvironmentVariable("QUORVEL_FIXTURES").toStdString());
+}
+
+void savePicture(QWidget *widget, const char *name) {
+    const QString folder = qEnvironmentVariable("QUORVEL_PICTURES");
+    if (!folder.isEmpty() && widget)
+        widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + ".png");
+}
+
+template <class T> T *waitForWindow(const std::function<bool(T *)> &matches = {}) {
+    T *found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *candidate = qobject_cast<T *>(widget);
+                if (candidate && candidate->isVisible() && (!matches || matches(candidate))) {
+                    found = candidate;
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return found;
+}
+
+QWidget *waitForNamedWindow(const char *objectName) {
+    return waitForWindow<QWidget>(
+        [objectName](QWidget *widget) { return widget->objectName() == objectName; });
+}
+
+template <class T> T *child(QWidget *window, const char *name) {
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    expect(found, std::string("no ") + name + " in " + window->objectName().toStdString());
+    return found;
+}
+
+void chooseInPanel(QFileDialog *panel, const fs::path &path) {
+    expect(panel, "no panel");
+    auto *nameField = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    expect(nameField, "the panel has no name field");
+    // The field's completer would take keys typed one by one: the path goes in at once,
+    // and its last character is typed, as a user's would be.
+    const QString text = QString::fromStdString(path.string());
+    nameField->setText(text.chopped(1));
+    QTest::keyClicks(nameField, text.right(1));
+    if (QCompleter *completer = nameField->completer(); completer && completer->popup())
+        completer->popup()->hide();
+    QTest::keyClick(nameField, Qt::Key_Return);
+}
+
+void waitFor(const std::function<bool()> &done, const std::string &what) {
+    expect(QTest::qWaitFor(done, 10000), what);
+}
+
+QWidget *openInfoWindowFromTheMenu(const fs::path &file) {
+    QAction *getInfo = platform::mainMenu()->window()->findChild<QAction *>(
+        QStringLiteral("actionShowQuorvelInfo"));
+    expect(getInfo, "no Get Info item in the menu");
+    getInfo->trigger();
+    chooseInPanel(waitForWindow<QFileDialog>(), file);
+    QWidget *info = waitForNamedWindow("FileInfoWindow");
+    expect(info, "no info window opened");
+    waitFor([&] { return info->windowTitle() == QString::fromStdString(file.filename()); },
+            "the info window does not show " + file.string());
+    return info;
+}
+
+void editAndApply(QWidget *info) {
+    step("edit the name, the hidden flag, the group's rights, the modification date, "
+         "the comment");
+    auto *name = child<QLineEdit>(info, "name");
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("renamed \"notes\".txt"));
+    QTest::keyClick(name, Qt::Key_Return);
+    child<QAbstractButton>(info, "invisible")->click();
+    QTest::keyClick(child<QComboBox>(info, "groupAccess"), Qt::Key_Down);
+    QTest::keyClick(child<QComboBox>(info, "modified"), Qt::Key_Down);
+    auto *comment = child<QLineEdit>(info, "comments");
+    QTest::keyClicks(comment, QStringLiteral("typed in the info window"));
+    QTest::keyClick(comment, Qt::Key_Return);
+    QTest::qWait(800);
+    savePicture(info, "info-window-edited");
+    step("apply");
+    child<QPushButton>(info, "applyChanges")->click();
+    waitFor([] { return fs::exists(fixtures() / "renamed \"notes\".txt"); },
+            "the rename did not reach the disk");
+    QTest::qWait(500);
+    savePicture(info, "info-window");
+}
+
+void copyAndMove(QWidget *info) {
+    step("copy into a folder chosen in the panel");
+    child<QAbstractButton>(info, "copyButton")->click();
+    chooseInPanel(waitForWindow<QFileDialog>(), fixtures() / "copies");
+    waitFor([] { return fs::exists(fixtures() / "copies" / "renamed \"notes\".txt"); },
+            "the copy did not appear");
+
+    step("move onto a name that is taken: an alert, nothing changes");
+    child<QAbstractButton>(info, "moveButton")->click();
+    auto *sheet = info->findChild<QFileDialog *>();
+    waitFor([&] { return (sheet = info->findChild<QFileDialog *>()) && sheet->isVisible(); },
+            "no save panel on the info window");
+    chooseInPanel(sheet, fixtures() / "taken.txt");
+    auto *alert = waitForWindow<QMessageBox>();
+    expect(alert, "no alert after a move onto a taken name");
+    expect(alert->informativeText() == "Quorvel was unable to move the file.",
+           "the alert says " + alert->informativeText().toStdString());
+    savePicture(info, "move-alert");
+    alert->buttons().front()->click();
+
+    step("move to a free name");
+    child<QAbstractButton>(info, "moveButton")->click();
+    waitFor([&] { return (sheet = info->findChild<QFileDialog *>()) && sheet->isVisible(); },
+            "no save panel on the info window");
+    chooseInPanel(sheet, fixtures() / "moved" / "moved.txt");
+    waitFor([] { return fs::exists(fixtures() / "moved" / "moved.txt"); },
+            "the move did not happen");
+    waitFor([&] { return info->windowTitle() == "moved.txt"; },
+            "the info window does not follow the moved file");
+}
+
+void recycle(QWidget *info) {
+    step("move to the Trash");
+    child<QAbstractButton>(info, "recycleButton")->click();
+    waitFor([] { return !fs::exists(fixtures() / "moved" / "moved.txt"); },
+            "the file did not go to the Trash");
+}
+
+void listWindow() {
+    step("a new list window from the menu");
+    QAction *newList =
+        platform::mainMenu()->window()->findChild<QAction *>(QStringLiteral("actionNewListWindow"));
+    expect(newList, "no New List Window item in the menu");
+    newList->trigger();
+    QWidget *list = waitForNamedWindow("ListWindow");
+    expect(list, "no list window opened");
+    QTest::qWait(300);
+    savePicture(list, "list-window-empty");
+    list->close();
+}
+
+int runJourneys() {
+    try {
+        QWidget *info = openInfoWindowFromTheMenu(fixtures() / "notes.txt");
+        editAndApply(info);
+        copyAndMove(info);
+        recycle(info);
+        listWindow();
+        step("done");
+        return 0;
+    } catch (const StepFailed &failure) {
+        std::fprintf(stderr, "FAIL: %s\n", failure.what.c_str());
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                savePicture(widget, ("failure-" + widget->objectName().toStdString()).c_str());
+        }
+        return 1;
+    }
+}
+
+class JourneyDelegate final : public AppDelegate {
+public:
+    void applicationDidFinishLaunching() override {
+        AppDelegate::applicationDidFinishLaunching();
+        QTimer::singleShot(300, [] { QCoreApplication::exit(runJourneys()); });
+    }
+};
+
+std::unique_ptr<platform::ApplicationDelegate> makeJourneyDelegate() {
+    return std::make_unique<JourneyDelegate>();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    registerControls();
+    registerInfoWindowPanes();
+    registerListWindowViews();
+    return platform::applicationMain(argc, argv, makeJourneyDelegate);
+}
