@@ -18,11 +18,13 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +61,14 @@ void savePicture(QWidget *widget, const char *name) {
     const QString folder = qEnvironmentVariable("QUORVEL_PICTURES");
     if (!folder.isEmpty() && widget)
         widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + ".png");
+}
+
+// The whole screen, for what lies outside one window: alerts, open menus.
+void saveScreen(const char *name) {
+    const QString folder = qEnvironmentVariable("QUORVEL_PICTURES");
+    if (!folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') +
+                                                             QLatin1String(name) + ".png");
 }
 
 template <class T> T *waitForWindow(const std::function<bool(T *)> &matches = {}) {
@@ -160,7 +170,8 @@ void copyAndMove(QWidget *info) {
     expect(alert, "no alert after a move onto a taken name");
     expect(alert->informativeText() == "Quorvel was unable to move the file.",
            "the alert says " + alert->informativeText().toStdString());
-    savePicture(info, "move-alert");
+    QTest::qWait(300);
+    saveScreen("move-alert");
     alert->buttons().front()->click();
 
     step("move to a free name");
@@ -179,6 +190,18 @@ void recycle(QWidget *info) {
     child<QAbstractButton>(info, "recycleButton")->click();
     waitFor([] { return !fs::exists(fixtures() / "moved" / "moved.txt"); },
             "the file did not go to the Trash");
+}
+
+void goMenu() {
+    step("the folder-shortcut menu");
+    QMenu *go = platform::mainMenu()->window()->findChild<QMenu *>(QStringLiteral("menuZephrin"));
+    expect(go, "no folder-shortcut menu");
+    go->popup(QPoint(40, 40));
+    waitFor([&] { return go->isVisible() && !go->actions().isEmpty(); },
+            "the folder-shortcut menu did not open");
+    QTest::qWait(300);
+    saveScreen("folder-shortcut-menu");
+    go->hide();
 }
 
 void listWindow() {
@@ -201,6 +224,7 @@ int runJourneys() {
         copyAndMove(info);
         recycle(info);
         listWindow();
+        goMenu();
         step("done");
         return 0;
     } catch (const StepFailed &failure) {

@@ -1,7 +1,9 @@
 #include "platform/ui/alert.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 
 namespace platform {
 
@@ -12,6 +14,10 @@ void showAlert(QWidget *window, const AlertContent &content, std::function<void(
     box->setText(QString::fromStdString(content.messageText));
     box->setInformativeText(QString::fromStdString(content.informativeText));
     box->addButton(QStringLiteral("Close"), QMessageBox::AcceptRole);
+    // A box with an informative text alone sizes itself to its longest word.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(380, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)](int) {
         if (closed)
             closed();
