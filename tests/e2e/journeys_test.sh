@@ -19,7 +19,7 @@ touch -d '2001-02-03 04:05:06' "$fixtures/notes.txt"
 
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CONFIG_HOME="$tmp/home/.config"
 export QUORVEL_FIXTURES="$fixtures" QUORVEL_PICTURES="$pictures"
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" "$driver"
+QT_QPA_PLATFORM=xcb dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" "$driver"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 renamed="$fixtures/renamed \"notes\".txt"
