@@ -2,6 +2,8 @@
 
 #include "platform/diagnostics/log.h"
 #include "platform/fs/recycler.h"
+#include "platform/runtime/dispatch.h"
+#include "platform/ui/alert.h"
 #include "utilities/dialogs.h"
 #include "utilities/file_system.h"
 
@@ -81,25 +83,30 @@ void RemoveSelectedItems::run(const ListWindowState &,
     files.reserve(selection.size());
     for (const Path &path : selection)
         files.push_back(path.fsPath());
-    platform::workspaceRecycler().recycle(
-        std::move(files),
-        [container](platform::RecycledItems recycled, std::optional<platform::Error> error) {
-            std::vector<Path> gone;
-            gone.reserve(recycled.size());
-            for (const auto &[former, now] : recycled)
-                gone.push_back(makePath(former));
-            if (error)
-                QLOG_ERROR("failed to recycle items. item={} error={}", description(recycled),
-                           error->printedForm());
-            else
-                QLOG_DEBUG("recycled items successfully. items={}", description(gone));
-            if (error && gone.empty())
-                return;
-            // Rows of the items that did go leave also after a failure, and at any depth:
-            // they would otherwise name files that are no longer there.
-            auto holding = rootsHolding(gone, container->state().dataSource->items());
-            container->fire(ItemsRemovedEvent(std::move(gone), false));
-            if (!holding.empty())
-                container->fire(ItemsMoved(std::move(holding)));
-        });
+    platform::workspaceRecycler().recycle(std::move(files), [container](
+                                                                platform::RecycledItems recycled,
+                                                                std::optional<platform::Error>
+                                                                    error) {
+        std::vector<Path> gone;
+        gone.reserve(recycled.size());
+        for (const auto &[former, now] : recycled)
+            gone.push_back(makePath(former));
+        if (error) {
+            QLOG_ERROR("failed to recycle items. item={} error={}", description(recycled),
+                       error->printedForm());
+            // A log entry alone would leave the user believing the files had gone.
+            platform::dispatch::onMain([text = error->printedForm()] {
+                platform::showAlert(nullptr, {"Not all items could be moved to the Trash.", text});
+            });
+        } else
+            QLOG_DEBUG("recycled items successfully. items={}", description(gone));
+        if (error && gone.empty())
+            return;
+        // Rows of the items that did go leave also after a failure, and at any depth:
+        // they would otherwise name files that are no longer there.
+        auto holding = rootsHolding(gone, container->state().dataSource->items());
+        container->fire(ItemsRemovedEvent(std::move(gone), false));
+        if (!holding.empty())
+            container->fire(ItemsMoved(std::move(holding)));
+    });
 }

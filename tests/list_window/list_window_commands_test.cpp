@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -343,6 +345,17 @@ TEST_F(ListWindowCommandsTest, FailedItemKeepsItsRowWhileTheOthersLeave) {
     EXPECT_TRUE(errors.front().starts_with("failed to recycle items. item=")) << errors.front();
     EXPECT_NE(errors.front().find(platform::posixErrorText(EACCES)), std::string::npos)
         << errors.front();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                alert = box;
+        return alert != nullptr;
+    }));
+    EXPECT_EQ(alert->text(), "Not all items could be moved to the Trash.");
+    EXPECT_NE(alert->informativeText().toStdString().find(platform::posixErrorText(EACCES)),
+              std::string::npos);
+    alert->close();
 }
 
 TEST_F(ListWindowCommandsTest, NothingRecycledChangesNoRow) {
