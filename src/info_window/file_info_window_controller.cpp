@@ -13,7 +13,6 @@
 #include "platform/diagnostics/log.h"
 #include "platform/runtime/dispatch.h"
 #include "platform/runtime/reactive/scheduler.h"
-#include "platform/ui/interface_loader.h"
 #include "utilities/optional_text.h"
 
 #include <QFileInfo>
@@ -57,12 +56,8 @@ bool FileInfoWindowController::bootstrap(const std::vector<Path> &files) {
 
 void FileInfoWindowController::showInfoWindow() {
     if (!window()) {
-        platform::InterfaceLoader loader;
-        QWidget *loaded = loader.loadInterface(QStringLiteral("FileInfoWindow"));
-        if (!loaded)
+        if (!loadWindow(QStringLiteral("FileInfoWindow")))
             return;
-        loaded->setAttribute(Qt::WA_DeleteOnClose, false);
-        setWindow(loaded);
         windowDidLoad();
     }
     showWindow();

@@ -7,7 +7,6 @@
 #include "platform/diagnostics/log.h"
 #include "platform/runtime/dispatch.h"
 #include "platform/ui/icon_theme.h"
-#include "platform/ui/interface_loader.h"
 #include "utilities/file_system.h"
 #include "utilities/outline_view_selection.h"
 
@@ -48,12 +47,8 @@ void ListWindow::showListWindow() {
     if (!window()) {
         // The toolbar's themed icons are looked up as the interface file loads.
         platform::useDesktopIconTheme();
-        platform::InterfaceLoader loader;
-        QWidget *loaded = loader.loadInterface(QStringLiteral("ListWindow"));
-        if (!loaded)
+        if (!loadWindow(QStringLiteral("ListWindow")))
             return;
-        loaded->setAttribute(Qt::WA_DeleteOnClose, false);
-        setWindow(loaded);
         windowDidLoad();
     }
     showWindow();

@@ -1,16 +1,11 @@
 #include "utilities/path.h"
 
+#include "platform/ui/file_url.h"
+
 #include <QString>
 
 QUrl Path::urlOf(const std::string &fsPath) {
-    const QByteArray bytes(fsPath.data(), static_cast<qsizetype>(fsPath.size()));
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() == bytes)
-        return QUrl::fromLocalFile(text);
-    QUrl url;
-    url.setScheme(QStringLiteral("file"));
-    url.setPath(QString::fromLatin1(bytes.toPercentEncoding("/")), QUrl::StrictMode);
-    return url;
+    return platform::fileUrl(fsPath);
 }
 
 std::string Path::name() const {

@@ -4,6 +4,7 @@
 #include "platform/diagnostics/log.h"
 #include "platform/error.h"
 #include "platform/fs/file_descriptor.h"
+#include "platform/fs/mount_table.h"
 #include "platform/fs/path_parts.h"
 
 #include <fcntl.h>
@@ -14,11 +15,9 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 // Folders are held open (O_PATH) once found and every step names entries relative to
@@ -170,34 +169,10 @@ Trash homeTrash(const std::string &path) {
     return withFilesAndInfo(path, openFolder(AT_FDCWD, path.c_str()));
 }
 
-// The mount table writes space, tab, newline and backslash as "\ooo" octal escapes.
-std::string decodedMountField(const std::string &field) {
-    std::string decoded;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' &&
-            field[i + 1] <= '3' && field[i + 2] >= '0' && field[i + 2] <= '7' &&
-            field[i + 3] >= '0' && field[i + 3] <= '7') {
-            decoded += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                         (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            decoded += field[i];
-        }
-    }
-    return decoded;
-}
-
 std::set<std::string> mountPoints() {
-    std::ifstream table("/proc/self/mountinfo");
     std::set<std::string> points;
-    std::string line;
-    while (std::getline(table, line)) {
-        // id parent major:minor root mount-point ...
-        std::istringstream fields(line);
-        std::string id, parent, device, root, mountPoint;
-        if (fields >> id >> parent >> device >> root >> mountPoint)
-            points.insert(decodedMountField(mountPoint));
-    }
+    for (const Mount &mount : readMountTable(processMountTable))
+        points.insert(mount.mountPoint);
     return points;
 }
 

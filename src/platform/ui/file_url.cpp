@@ -5,8 +5,6 @@
 
 namespace platform {
 
-// The program's own paths build their URLs the same way; the platform layer cannot
-// reach them, so the few lines are repeated here.
 QUrl fileUrl(const std::string &path) {
     const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
     const QString text = QString::fromUtf8(bytes);

@@ -1,5 +1,7 @@
 #include "platform/ui/window_controller.h"
 
+#include "platform/ui/interface_loader.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -40,6 +42,16 @@ void WindowController::showWindow() {
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+bool WindowController::loadWindow(const QString &name) {
+    InterfaceLoader loader;
+    QWidget *loaded = loader.loadInterface(name);
+    if (!loaded)
+        return false;
+    loaded->setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindow(loaded);
+    return true;
 }
 
 bool WindowController::eventFilter(QObject *watched, QEvent *event) {

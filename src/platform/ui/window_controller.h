@@ -24,6 +24,10 @@ public:
     void setWindow(QWidget *window);
     /// Shows the window, raised and active; nothing without a window. Main thread.
     void showWindow();
+    /// Takes the top-level widget of the interface file `name` as the window, kept when
+    /// it closes so that it can be shown again; false (logged) when it cannot be loaded.
+    /// Main thread.
+    bool loadWindow(const QString &name);
 
 protected:
     /// The window has been asked to close; main thread.
