@@ -1,6 +1,12 @@
 #include "platform/fs/mount_table.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -26,9 +32,7 @@ std::string decodeMountField(const std::string &field) {
     return decoded;
 }
 
-} // namespace
-
-std::vector<Mount> readMountTable(const std::string &mountInfoFile) {
+std::vector<Mount> parseMountTable(const std::string &mountInfoFile) {
     std::ifstream table(mountInfoFile);
     std::vector<Mount> mounts;
     std::string line;
@@ -49,6 +53,31 @@ std::vector<Mount> readMountTable(const std::string &mountInfoFile) {
         mounts.push_back(std::move(mount));
     }
     return mounts;
+}
+
+// The process's table, read again only after the kernel marks a mount or unmount on a
+// descriptor kept open for that: a list window asks for a volume name per row.
+std::vector<Mount> processMounts() {
+    static std::mutex mutex;
+    static int watch = ::open(processMountTable, O_RDONLY | O_CLOEXEC);
+    static std::optional<std::vector<Mount>> cached;
+    std::lock_guard lock(mutex);
+    bool changed = !cached || watch < 0;
+    if (watch >= 0) {
+        pollfd event{watch, POLLPRI, 0};
+        changed |= ::poll(&event, 1, 0) > 0;
+    }
+    if (changed)
+        cached = parseMountTable(processMountTable);
+    return *cached;
+}
+
+} // namespace
+
+std::vector<Mount> readMountTable(const std::string &mountInfoFile) {
+    if (mountInfoFile == processMountTable)
+        return processMounts();
+    return parseMountTable(mountInfoFile);
 }
 
 bool isWithinFolder(const std::string &folder, const std::string &path) {
