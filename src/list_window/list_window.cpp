@@ -39,7 +39,10 @@ template <class T> T *outlet(QWidget *root, const char *name) {
 
 } // namespace
 
-ListWindow::ListWindow() : core(std::make_shared<ListWindowStore>(ListWindowState())) {}
+ListWindow::ListWindow() : ListWindow(ListWindowState()) {}
+
+ListWindow::ListWindow(ListWindowState initial)
+    : core(std::make_shared<ListWindowStore>(initial)), m_dataSource(initial.dataSource) {}
 
 ListWindow::~ListWindow() = default;
 
@@ -115,7 +118,7 @@ void ListWindow::windowDidLoad() {
         if (auto self = weak.lock())
             self->render(state);
     }));
-    m_outlineView->setDataSource(core->state().dataSource);
+    m_outlineView->setDataSource(m_dataSource);
     m_dragAndDropDestination->delegate = shared_from_this();
     m_moveItemsToolbarButton->setEnabled(false);
     m_copyItemsToolbarButton->setEnabled(false);

@@ -67,6 +67,8 @@ protected:
     void windowWillClose() override;
 
 private:
+    explicit ListWindow(ListWindowState initial);
+
     void windowDidLoad();
     void outlineViewSelectionDidChange();
     /// The paths of the selected rows, taken now, on the main thread.
@@ -77,6 +79,9 @@ private:
     void showDetails(const PathListItem &row);
     void measureFolder(const PathListItem &row);
 
+    /// The state's one data source, kept here too: reading the state on the main thread
+    /// would wait for an event being applied, and building many rows takes long.
+    const std::shared_ptr<ListWindowDataSource2> m_dataSource;
     platform::reactive::DisposeBag m_subscriptions;
     QPointer<QStackedWidget> m_detailsTabView;
     QPointer<platform::OutlineView> m_outlineView;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -135,6 +136,24 @@ protected:
         return waitFor([&] { return !answerer.asked.empty(); }) &&
                QThreadPool::globalInstance()->waitForDone(5000);
     }
+    // Waits for the recycle alert, checks its title, closes it and answers its text.
+    static std::string dismissAlert() {
+        QMessageBox *alert = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                    alert = box;
+            return alert != nullptr;
+        }));
+        if (!alert)
+            return {};
+        EXPECT_EQ(alert->text(), "Not all items could be moved to the Trash.");
+        const std::string text = alert->informativeText().toStdString();
+        alert->buttons().front()->click();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+        return text;
+    }
+
     std::shared_ptr<FakeRecycler> installRecycler(std::set<std::string> refused = {}) {
         auto recycler = std::make_shared<FakeRecycler>(dir.folder("trash"), std::move(refused));
         m_recyclerSeam.emplace(recycler);
@@ -345,17 +364,7 @@ TEST_F(ListWindowCommandsTest, FailedItemKeepsItsRowWhileTheOthersLeave) {
     EXPECT_TRUE(errors.front().starts_with("failed to recycle items. item=")) << errors.front();
     EXPECT_NE(errors.front().find(platform::posixErrorText(EACCES)), std::string::npos)
         << errors.front();
-    QMessageBox *alert = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-                alert = box;
-        return alert != nullptr;
-    }));
-    EXPECT_EQ(alert->text(), "Not all items could be moved to the Trash.");
-    EXPECT_NE(alert->informativeText().toStdString().find(platform::posixErrorText(EACCES)),
-              std::string::npos);
-    alert->close();
+    EXPECT_NE(dismissAlert().find(platform::posixErrorText(EACCES)), std::string::npos);
 }
 
 TEST_F(ListWindowCommandsTest, NothingRecycledChangesNoRow) {
@@ -367,6 +376,7 @@ TEST_F(ListWindowCommandsTest, NothingRecycledChangesNoRow) {
 
     ASSERT_TRUE(waitFor([&] { return recycler->answered(); }));
     EXPECT_EQ(rows(), before);
+    dismissAlert();
 }
 
 // A folder's path may end in a slash, as a dropped folder's URL can.
