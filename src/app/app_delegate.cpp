@@ -107,10 +107,13 @@ void AppDelegate::connectMainMenu(QWidget &mainInterface) {
         {"actionShowFinderInfo", &AppDelegate::showFinderInfo},
         {"actionNewListWindow", &AppDelegate::newListWindow},
     };
-    for (auto [name, action] : items)
+    for (const auto &[name, slot] : items) {
+        // A structured binding cannot be captured before clang 16.
+        const auto action = slot;
         if (auto *item = mainInterface.findChild<QAction *>(QLatin1String(name)))
             QObject::connect(item, &QAction::triggered, &m_menuReceiver,
                              [this, action] { (this->*action)(); });
+    }
     if (auto *menu = mainInterface.findChild<QMenu *>(QStringLiteral("menuZephrin"))) {
         QObject::connect(menu, &QMenu::aboutToShow, &m_menuReceiver,
                          [this, menu] { menuWillOpen(*menu); });
