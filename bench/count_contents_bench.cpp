@@ -1,129 +1,97 @@
-// Counts a warm tree of 202,100 entries with Files::countContents (recursing) and with
-// `find DIR | wc -l`, and prints how the two times compare.
+// Files::countContents (recursing) beside `find DIR | wc -l` on one tree: Google
+// Benchmark's table by wall time (the CPU column is the whole process's, helper threads
+// included; the peer's own CPU is the children_cpu_ms counter), then the count's median
+// wall-time ratio to the pipeline over paired runs, warm and, as root, from dropped caches.
+// Usage: count_contents_bench [folder] [--entries=N] [--pairs=N] [--cold-pairs=N]
+//        [--pairs-only | --table-only] [benchmark options]
+// Without a folder a tree of N entries (default 230,000) is made and removed afterwards;
+// its count is checked against the entries made.
 
 #include "utilities/file_system.h"
 #include "utilities/files.h"
 
+#include "walk_bench_support.h"
+
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
+#include <memory>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// 100 folders of 20 folders of 100 empty files.
-constexpr int topFolders = 100;
-constexpr int subFolders = 20;
-constexpr int filesPerFolder = 100;
-constexpr long treeEntries = topFolders + topFolders * subFolders * (1 + filesPerFolder);
+using namespace walk_bench;
 
-fs::path makeTree() {
-    std::string pattern = (fs::temp_directory_path() / "count-contents-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    fs::path root = pattern;
-    for (int top = 0; top < topFolders; ++top) {
-        for (int sub = 0; sub < subFolders; ++sub) {
-            fs::path folder = root / ("top" + std::to_string(top)) / ("sub" + std::to_string(sub));
-            fs::create_directories(folder);
-            for (int file = 0; file < filesPerFolder; ++file) {
-                std::string name = (folder / ("file" + std::to_string(file))).string();
-                int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-                if (fd < 0)
-                    throw std::runtime_error("cannot create " + name);
-                ::close(fd);
-            }
-        }
-    }
-    return root;
+constexpr int64_t defaultEntries = 230'000;
+
+int64_t countedEntries(const Path &root) {
+    const auto count = Files::countContents(root, true);
+    return count ? count->files + count->folders : -1;
 }
 
-const fs::path &tree() {
-    static const fs::path root = makeTree();
-    return root;
+// Lines of `find DIR | wc -l`: every entry below DIR and DIR itself. The folder reaches
+// the shell as an argument, never as part of the script.
+int64_t findLines(const std::string &root) {
+    return std::stoll(output({"sh", "-c", "find \"$1\" | wc -l", "sh", root}));
 }
-
-// Lines printed by `find DIR | wc -l`: every entry below DIR and DIR itself.
-long findCount(const fs::path &root) {
-    // mkdtemp's name holds no quote, so single quotes keep the path one word.
-    std::string command = "find '" + root.string() + "' | wc -l";
-    FILE *pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("popen failed");
-    long lines = -1;
-    if (std::fscanf(pipe, "%ld", &lines) != 1)
-        lines = -1;
-    ::pclose(pipe);
-    return lines;
-}
-
-double countContentsSeconds = 0;
-double findSeconds = 0;
-
-void BM_CountContents(benchmark::State &state) {
-    const Path root = makePath(tree().string());
-    long entries = 0;
-    for (auto _ : state) {
-        auto count = Files::countContents(root, true);
-        entries = count ? static_cast<long>(count->files + count->folders) : -1;
-        benchmark::DoNotOptimize(entries);
-    }
-    if (entries != treeEntries)
-        state.SkipWithError("countContents gave a wrong count");
-    state.counters["entries"] = static_cast<double>(entries);
-}
-
-void BM_Find(benchmark::State &state) {
-    long lines = 0;
-    for (auto _ : state) {
-        lines = findCount(tree());
-        benchmark::DoNotOptimize(lines);
-    }
-    if (lines != treeEntries + 1)
-        state.SkipWithError("find gave a wrong count");
-    state.counters["entries"] = static_cast<double>(lines - 1);
-}
-
-// Keeps the mean real time per iteration of each benchmark for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.benchmark_name().starts_with("BM_CountContents"))
-                countContentsSeconds = seconds;
-            else if (run.benchmark_name().starts_with("BM_Find"))
-                findSeconds = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
-BENCHMARK(BM_CountContents)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    const fs::path &root = tree();
-    findCount(root); // warms the tree for both
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (countContentsSeconds > 0 && findSeconds > 0)
-        std::printf("countContents / find = %.2f (%.1f ms against %.1f ms, %ld entries)\n",
-                    countContentsSeconds / findSeconds, countContentsSeconds * 1e3,
-                    findSeconds * 1e3, treeEntries);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    const Options options = takeOptions(argc, argv);
+    std::unique_ptr<GeneratedTree> generated;
+    std::string root = options.folder;
+    if (root.empty()) {
+        generated = std::make_unique<GeneratedTree>(
+            "count-contents-bench", options.entries ? options.entries : defaultEntries);
+        root = generated->root().string();
+    }
+    const Path rootPath = makePath(root);
+
+    // One pass of each warms the caches. find follows no links, so on a tree with links
+    // to folders the two differ; the generated tree has none.
+    const int64_t counted = countedEntries(rootPath), found = findLines(root) - 1;
+    std::printf("entries: countContents %lld, find %lld\n", static_cast<long long>(counted),
+                static_cast<long long>(found));
+    if (generated && (counted != generated->shape().entries() || found != counted)) {
+        std::printf("wrong count: the tree holds %lld entries\n",
+                    static_cast<long long>(generated->shape().entries()));
+        return 1;
+    }
+
+    if (!options.pairsOnly) {
+        benchmark::RegisterBenchmark("countContents",
+                                     [&rootPath](benchmark::State &state) {
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(countedEntries(rootPath));
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime()
+            ->MinTime(1.0);
+        benchmark::RegisterBenchmark("find|wc",
+                                     [&root](benchmark::State &state) {
+                                         const double before = childrenCpuSeconds();
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(findLines(root));
+                                         state.counters["children_cpu_ms"] = benchmark::Counter(
+                                             (childrenCpuSeconds() - before) * 1e3,
+                                             benchmark::Counter::kAvgIterations);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime()
+            ->MinTime(1.0);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    if (!options.tableOnly) {
+        auto ours = [&rootPath] { benchmark::DoNotOptimize(countedEntries(rootPath)); };
+        auto peer = [&root] { benchmark::DoNotOptimize(findLines(root)); };
+        comparePaired("count/find|wc", false, options.pairs, ours, peer);
+        if (options.coldPairs > 0)
+            comparePaired("count/find|wc", true, options.coldPairs, ours, peer);
+    }
+    generated.reset();
     benchmark::Shutdown();
-    return 0;
 }

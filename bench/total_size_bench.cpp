@@ -1,83 +1,27 @@
-// The total-size walk beside `du -s --apparent-size -B1` and a `find -printf '%s\n'`
-// sum over one warm tree, with their times as ratios.
-// Usage: total_size_bench [folder] [benchmark options]; without a folder a tree of
-// 200,000 files in 420 folders is made in a temporary folder and removed afterwards.
+// The total-size walk beside `du -s --apparent-size -B1` and a `find -printf '%s\n'` sum
+// on one tree: Google Benchmark's table (the CPU column is the whole process's, helper
+// threads included; the peers' own CPU is the children_cpu_ms counter), then the walk's
+// median wall-time ratio to du over paired runs, warm and, as root, from dropped caches.
+// Usage: total_size_bench [folder] [--entries=N] [--pairs=N] [--cold-pairs=N]
+//        [--pairs-only | --table-only] [benchmark options]
+// Without a folder a tree of N entries (default 230,000) is made and removed afterwards.
 
 #include "platform/fs/tree_size.h"
 
-#include <benchmark/benchmark.h>
-#include <fmt/format.h>
+#include "walk_bench_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <stdexcept>
+#include <memory>
 #include <string>
-#include <vector>
-
-extern char **environ;
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace walk_bench;
 
-constexpr int topFolders = 20;
-constexpr int foldersEach = 20;
-constexpr int filesEach = 500;
-
-void makeTree(const fs::path &root) {
-    // fmt in place of string concatenation, which GCC 12 misreads as overlapping copies.
-    for (int top = 0; top < topFolders; ++top)
-        for (int folder = 0; folder < foldersEach; ++folder) {
-            const fs::path dir = root / fmt::format("d{}/e{}", top, folder);
-            fs::create_directories(dir);
-            const int descriptor = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            for (int file = 0; file < filesEach; ++file) {
-                const std::string name = fmt::format("f{}", file);
-                const int out =
-                    ::openat(descriptor, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-                const std::string contents(static_cast<size_t>(file % 37), 'x');
-                if (out < 0 || ::write(out, contents.data(), contents.size()) < 0)
-                    throw std::runtime_error("cannot write the tree");
-                ::close(out);
-            }
-            ::close(descriptor);
-        }
-}
-
-// Runs a program without a shell and answers its standard output.
-std::string output(std::vector<std::string> arguments) {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        throw std::runtime_error("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    std::vector<char *> argv;
-    for (std::string &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    std::string text;
-    char buffer[1 << 16];
-    for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(count));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(child, &status, 0) < 0 || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        throw std::runtime_error("failed: " + arguments.front());
-    return text;
-}
+constexpr int64_t defaultEntries = 230'000;
 
 int64_t walkSum(const std::string &root) {
     return platform::totalFileSizeBelow(root).value_or(-1);
@@ -98,37 +42,16 @@ int64_t findSum(const std::string &root) {
     return sum;
 }
 
-// Keeps the mean wall time per iteration of each benchmark for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
-    std::string root;
-    fs::path madeTree;
-    if (argc > 1 && argv[1][0] != '-') {
-        root = argv[1];
-        argv[1] = argv[0];
-        --argc;
-        ++argv;
-    } else {
-        madeTree = fs::temp_directory_path() / fmt::format("total-size-bench-{}", ::getpid());
-        std::printf("making %d files in %s ...\n", topFolders * foldersEach * filesEach,
-                    madeTree.c_str());
-        makeTree(madeTree);
-        root = madeTree.string();
+    const Options options = takeOptions(argc, argv);
+    std::unique_ptr<GeneratedTree> generated;
+    std::string root = options.folder;
+    if (root.empty()) {
+        generated = std::make_unique<GeneratedTree>(
+            "total-size-bench", options.entries ? options.entries : defaultEntries);
+        root = generated->root().string();
     }
 
     // One pass of each warms the caches; the sums show what each one counts.
@@ -137,28 +60,33 @@ int main(int argc, char **argv) {
                 static_cast<long long>(walk), static_cast<long long>(du),
                 static_cast<long long>(find));
 
-    const std::pair<const char *, int64_t (*)(const std::string &)> contenders[] = {
-        {"walk", walkSum}, {"du", duSum}, {"find", findSum}};
-    for (const auto &[name, sum] : contenders)
-        benchmark::RegisterBenchmark(name,
-                                     [root, sum = sum](benchmark::State &state) {
-                                         for (auto _ : state)
-                                             benchmark::DoNotOptimize(sum(root));
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->MinTime(2.0);
-
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.seconds.count("walk") && reporter.seconds.count("du") &&
-        reporter.seconds.count("find")) {
-        const double walkTime = reporter.seconds["walk"];
-        std::printf("walk/du %.2f, walk/find %.2f (below 1: the walk is faster)\n",
-                    walkTime / reporter.seconds["du"], walkTime / reporter.seconds["find"]);
+    if (!options.pairsOnly) {
+        const std::pair<const char *, int64_t (*)(const std::string &)> contenders[] = {
+            {"walk", walkSum}, {"du", duSum}, {"find", findSum}};
+        for (const auto &[name, sum] : contenders)
+            benchmark::RegisterBenchmark(name,
+                                         [root, sum = sum](benchmark::State &state) {
+                                             const double before = childrenCpuSeconds();
+                                             for (auto _ : state)
+                                                 benchmark::DoNotOptimize(sum(root));
+                                             state.counters["children_cpu_ms"] = benchmark::Counter(
+                                                 (childrenCpuSeconds() - before) * 1e3,
+                                                 benchmark::Counter::kAvgIterations);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime()
+                ->MinTime(1.0);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
     }
-    if (!madeTree.empty())
-        fs::remove_all(madeTree);
+    if (!options.tableOnly) {
+        auto ours = [&root] { benchmark::DoNotOptimize(walkSum(root)); };
+        auto peer = [&root] { benchmark::DoNotOptimize(duSum(root)); };
+        comparePaired("size-walk/du", false, options.pairs, ours, peer);
+        if (options.coldPairs > 0)
+            comparePaired("size-walk/du", true, options.coldPairs, ours, peer);
+    }
+    generated.reset();
     benchmark::Shutdown();
 }
