@@ -2,32 +2,19 @@
 
 #include "platform/diagnostics/log.h"
 #include "platform/error.h"
-#include "platform/fs/folder_descriptors.h"
 #include "platform/fs/folder_names.h"
+#include "platform/fs/folder_walk.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <set>
-#include <utility>
-#include <vector>
+#include <cstdint>
 
 namespace platform {
 
 namespace {
-
-using Identity = std::pair<dev_t, ino_t>;
-using Folder = std::shared_ptr<FolderDescriptors::Folder>;
-
-constexpr size_t mostIdleFolders = 64;
-
-struct Subfolder {
-    Folder parent;
-    std::string name;
-};
 
 void logListingError(int error) {
     QLOG_ERROR("failed to get directory contents. error={}",
@@ -40,6 +27,65 @@ void logUnlessGone(int error) {
         logListingError(error);
 }
 
+/// Counts what a walk that follows links to folders finds, each folder entered once; a
+/// count per worker, so that no two threads write one.
+class CountVisitor : public FolderWalk::Visitor {
+public:
+    explicit CountVisitor(bool recursing) : m_recursing(recursing) {}
+
+    void visit(const FolderDescriptors::Open &folder, const std::vector<char> &records,
+               unsigned worker, std::vector<std::string> &subfolders) override {
+        FolderCount found;
+        forEachRecord(records, [&](const struct dirent64 &entry) {
+            bool isFolder = entry.d_type == DT_DIR;
+            if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+                struct stat status {};
+                isFolder = ::fstatat(folder.descriptor(), entry.d_name, &status, 0) == 0 &&
+                           S_ISDIR(status.st_mode);
+            }
+            if (!isFolder) {
+                ++found.files;
+                return;
+            }
+            if (!m_recursing)
+                return;
+            // Counted whatever its entering finds: one that vanished since it was
+            // listed, or was entered before, adds nothing more.
+            ++found.folders;
+            subfolders.emplace_back(entry.d_name);
+        });
+        m_counts[worker].files += found.files;
+        m_counts[worker].folders += found.folders;
+    }
+
+    // Nothing of a folder counts unless it was listed whole, as a listing that fails part
+    // way gives no names at all.
+    bool visitPartOfListing(int error) override {
+        logListingError(error);
+        return false;
+    }
+
+    void subfolderFailed(int error) override { logUnlessGone(error); }
+
+    FolderCount total() const {
+        FolderCount total;
+        for (const WorkerCount &count : m_counts) {
+            total.files += count.files;
+            total.folders += count.folders;
+        }
+        return total;
+    }
+
+private:
+    // Each on a cache line of its own, so that workers do not slow each other down.
+    struct alignas(64) WorkerCount {
+        int64_t files = 0;
+        int64_t folders = 0;
+    };
+    const bool m_recursing;
+    std::array<WorkerCount, FolderWalk::mostWorkers> m_counts{};
+};
+
 } // namespace
 
 std::optional<ItemIdentity> identityOf(const std::string &path) {
@@ -50,72 +96,13 @@ std::optional<ItemIdentity> identityOf(const std::string &path) {
 }
 
 FolderCount countFolderContents(const std::string &path, bool recursing) {
-    FolderCount count;
+    CountVisitor visitor(recursing);
     // Folders are opened by name inside their parent, so no path grows with the depth,
     // and a deep or wide tree holds no more than a few descriptors at once.
-    FolderDescriptors descriptors(
-        0, std::min(mostIdleFolders, FolderDescriptors::spareDescriptors() / 2));
-    // Folders still to list live on this stack, not the call stack, so depth is no risk.
-    std::vector<Subfolder> pending;
-    std::set<Identity> entered;
-
-    auto list = [&](const FolderDescriptors::Open &folder) {
-        // Nothing of a folder counts until it has been listed whole, as a listing that
-        // fails part way gives no names at all.
-        std::vector<std::vector<char>> batches;
-        if (!readRecords(folder.descriptor(), batches)) {
-            logListingError(errno);
-            return;
-        }
-        FolderCount found;
-        std::vector<std::pair<Identity, std::string>> subfolders;
-        for (const std::vector<char> &records : batches)
-            forEachRecord(records, [&](const struct dirent64 &entry) {
-                struct stat status {};
-                bool isFolder = entry.d_type == DT_DIR;
-                if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN)
-                    isFolder = ::fstatat(folder.descriptor(), entry.d_name, &status, 0) == 0 &&
-                               S_ISDIR(status.st_mode);
-                if (!isFolder) {
-                    ++found.files;
-                    return;
-                }
-                if (!recursing)
-                    return;
-                ++found.folders;
-                // One that vanished since it was listed counts, with nothing in it.
-                if (entry.d_type != DT_DIR ||
-                    ::fstatat(folder.descriptor(), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
-                    subfolders.push_back({{status.st_dev, status.st_ino}, entry.d_name});
-            });
-        count.files += found.files;
-        count.folders += found.folders;
-        for (auto &[identity, name] : subfolders) {
-            if (entered.insert(identity).second)
-                pending.push_back({folder.folder(), std::move(name)});
-        }
-    };
-
-    {
-        const FolderDescriptors::Open top = descriptors.openTop(path);
-        if (!top) {
-            logUnlessGone(top.error());
-            return count;
-        }
-        entered.insert({top.device(), top.inode()});
-        list(top);
-    }
-    while (!pending.empty()) {
-        Subfolder next = std::move(pending.back());
-        pending.pop_back();
-        const FolderDescriptors::Open folder = descriptors.open(next.parent, next.name);
-        next.parent.reset();
-        if (folder)
-            list(folder);
-        else
-            logUnlessGone(folder.error());
-    }
-    return count;
+    const int error = FolderWalk::run(path, FolderWalk::Options{0, true}, visitor);
+    if (error != 0)
+        logUnlessGone(error);
+    return visitor.total();
 }
 
 } // namespace platform

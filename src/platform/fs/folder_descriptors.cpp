@@ -91,20 +91,21 @@ FolderDescriptors::Open FolderDescriptors::openTop(const std::string &path) {
 
 FolderDescriptors::Open FolderDescriptors::open(const std::shared_ptr<Folder> &parent,
                                                 const std::string &name) {
-    Open child;
-    FileDescriptor descriptor(-1);
+    Open inside = reopen(parent);
+    if (!inside)
+        return inside;
+    return open(inside, name);
+}
+
+FolderDescriptors::Open FolderDescriptors::open(const Open &parent, const std::string &name) {
+    FileDescriptor descriptor(openAt(parent.descriptor(), name.c_str()));
     struct stat status {};
-    {
-        Open inside = reopen(parent);
-        if (!inside)
-            return inside;
-        descriptor = FileDescriptor(openAt(inside.descriptor(), name.c_str()));
-    }
     if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0) {
-        child.m_error = errno;
-        return child;
+        Open failed;
+        failed.m_error = errno;
+        return failed;
     }
-    auto folder = std::make_shared<Folder>(*this, parent, name, status);
+    auto folder = std::make_shared<Folder>(*this, parent.folder(), name, status);
     return adopt(folder, descriptor.release());
 }
 
@@ -208,20 +209,27 @@ void FolderDescriptors::release(const std::shared_ptr<Folder> &folder) {
     // The last holder of a folder needs it no more: it closes as it goes, rather than
     // pushing a folder that may be needed out of the idle ones.
     const bool lastHolder = folder.use_count() == 1;
+    // Closed once the lock is let go, so that other threads' opens do not wait for it.
+    FileDescriptor oldest(-1);
     std::lock_guard lock(m_mutex);
     if (--folder->users > 0 || lastHolder)
         return;
     folder->idle = true;
     folder->idlePosition = m_idle.insert(m_idle.end(), folder.get());
-    closeIdleLocked(m_mostIdle);
+    if (m_idle.size() > m_mostIdle) {
+        Folder *closing = m_idle.front();
+        m_idle.pop_front();
+        closing->idle = false;
+        oldest = FileDescriptor(std::exchange(closing->descriptor, -1));
+    }
 }
 
 void FolderDescriptors::forget(Folder &folder) {
+    FileDescriptor descriptor(-1);
     std::lock_guard lock(m_mutex);
     if (folder.idle)
         m_idle.erase(folder.idlePosition);
-    if (folder.descriptor >= 0)
-        ::close(folder.descriptor);
+    descriptor = FileDescriptor(std::exchange(folder.descriptor, -1));
 }
 
 void FolderDescriptors::closeIdleLocked(size_t keep) {

@@ -55,6 +55,8 @@ public:
     Open openTop(const std::string &path);
     /// The folder `name` inside `parent`.
     Open open(const std::shared_ptr<Folder> &parent, const std::string &name);
+    /// The folder `name` inside `parent`, which is open already.
+    Open open(const Open &parent, const std::string &name);
     /// `folder` again, reopened when its descriptor was closed; fails with ESTALE when
     /// its name now leads to another folder.
     Open reopen(const std::shared_ptr<Folder> &folder);

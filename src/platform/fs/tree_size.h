@@ -15,7 +15,8 @@ namespace platform {
 /// followed; items that cannot be examined or opened are passed over, but never for want
 /// of descriptors the walk itself holds: it keeps few open at any depth. Absent when `folder`
 /// cannot be opened as a folder. Reads anew on every call; runs on the caller's thread and, for
-/// large trees, a few helper threads that end before it returns. Thread-safe.
+/// large trees, helper threads that are kept for later walks, done with this one when it
+/// returns. Thread-safe.
 std::optional<std::int64_t> totalFileSizeBelow(const std::string &folder);
 
 } // namespace platform

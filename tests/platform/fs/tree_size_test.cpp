@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::totalFileSizeBelow;
@@ -80,6 +83,35 @@ TEST(TreeSize, LargeTreesSumAlikeWhateverTheWorkers) {
     }
     for (int run = 0; run < 3; ++run)
         EXPECT_EQ(totalFileSizeBelow(root.string()), expected);
+}
+
+TEST(TreeSize, WalksAtTheSameTimeSumAlike) {
+    TempDir dir;
+    auto root = dir.folder("root");
+    int64_t expected = 0;
+    for (int file = 0; file < 1200; ++file) {
+        const int size = file % 17;
+        dir.file("root/d" + std::to_string(file % 30) + "/e" + std::to_string(file % 4) + "/f" +
+                     std::to_string(file),
+                 std::string(static_cast<size_t>(size), 'x'));
+        expected += size;
+    }
+    std::vector<std::optional<int64_t>> sums(4);
+    std::vector<std::thread> walks;
+    for (auto &sum : sums)
+        walks.emplace_back([&sum, &root] { sum = totalFileSizeBelow(root.string()); });
+    for (std::thread &walk : walks)
+        walk.join();
+    for (const auto &sum : sums)
+        EXPECT_EQ(sum, expected);
+
+    // A child made by fork has none of the helper threads the walks above left waiting,
+    // yet walks as well.
+    const int result = withSpareDescriptors(256, [&] {
+        const auto sum = totalFileSizeBelow(root.string());
+        return sum == expected ? 0 : sum ? 1 : 2;
+    });
+    EXPECT_EQ(result, 0) << "1: wrong sum, 2: no walk, -1: child failed";
 }
 
 TEST(TreeSize, DeeperThanAnyPathTheKernelAccepts) {
