@@ -16,6 +16,10 @@ QPointer<QMenuBar> g_mainMenu;
 } // namespace
 
 int applicationMain(int argc, char **argv, ApplicationDelegateFactory makeDelegate) {
+    // The menus live in the menu-bar window. A desktop's global menu would take them out
+    // of it, and asking the session bus whether there is one costs the start a bus
+    // connection, or the launch of a bus where none runs.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     // As on the Mac, closing the last window leaves the application running; the

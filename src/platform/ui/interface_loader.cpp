@@ -2,9 +2,12 @@
 
 #include "platform/diagnostics/log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QWidget>
+
+#include <utility>
 
 namespace platform {
 namespace {
@@ -15,9 +18,27 @@ QHash<QString, InterfaceLoader::Factory> &registry() {
     return factories;
 }
 
+// Qt's loader loads every designer plugin in the library paths as it is made, Qt Quick
+// and its network stack among them: some ten milliseconds of the start, for classes no
+// interface file names. The program's own classes come from the registry, Qt's from the
+// loader itself, so the paths are hidden while it is made. Main thread only, as the
+// loader is.
+QStringList &hiddenLibraryPaths() {
+    static QStringList paths;
+    return paths;
+}
+
+QObject *hidingLibraryPaths(QObject *parent) {
+    hiddenLibraryPaths() = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    return parent;
+}
+
 } // namespace
 
-InterfaceLoader::InterfaceLoader(QObject *parent) : QUiLoader(parent) {}
+InterfaceLoader::InterfaceLoader(QObject *parent) : QUiLoader(hidingLibraryPaths(parent)) {
+    QCoreApplication::setLibraryPaths(std::exchange(hiddenLibraryPaths(), {}));
+}
 
 void InterfaceLoader::registerClass(const QString &className, Factory factory) {
     registry().insert(className, std::move(factory));

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -94,4 +95,12 @@ TEST(InterfaceLoader, LoadsInterfaceFilesByNameFromTheResources) {
     LogCapture log;
     EXPECT_EQ(loader.loadInterface("NoSuchInterface"), nullptr);
     EXPECT_TRUE(log.contains("unable to open interface file. name=[NoSuchInterface]"));
+}
+
+TEST(InterfaceLoader, LoadsNoDesignerPluginsAndLeavesTheLibraryPathsAsTheyWere) {
+    const QStringList before = QCoreApplication::libraryPaths();
+    ASSERT_FALSE(before.isEmpty());
+    platform::InterfaceLoader loader;
+    EXPECT_TRUE(loader.pluginPaths().isEmpty());
+    EXPECT_EQ(QCoreApplication::libraryPaths(), before);
 }
