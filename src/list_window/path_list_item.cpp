@@ -3,8 +3,8 @@
 #include "platform/diagnostics/log.h"
 #include "platform/fs/file_manager.h"
 #include "platform/ui/workspace_icon.h"
+#include "utilities/attribute_views.h"
 #include "utilities/file_system.h"
-#include "utilities/files.h"
 
 #include <chrono>
 
@@ -23,13 +23,16 @@ std::vector<std::string> entryNamesOf(const Path &folder) {
 PathListItem::PathListItem(const Path &path) : source(path) {
     const FileSystem &fileSystem = *FileSystems::defaultFileSystem();
     name = path.name();
-    if (auto dates = Files::dates(path)) {
-        creationDate = dates->creation;
-        lastModifiedDate = dates->modification;
+    // The dates and the size of one snapshot, as Files::dates and Files::size would
+    // give them, for the price of one: a snapshot also finds the item's type.
+    const auto view = fileSystem.basicAttributes(path);
+    if (view) {
+        creationDate = view->creationDate();
+        lastModifiedDate = view->lastModifiedDate();
     }
     isExpandable = fileSystem.isDirectory(path);
     if (!isExpandable)
-        byteCount = Files::size(path).actual;
+        byteCount = (view ? view->totalSize() : FileSize::undetermined()).actual;
     const Path parent = path.parent();
     fullPath = fileSystem.volumeName(path).value_or("") + parent.description();
     icon = platform::iconForFile(path.fsPath());
