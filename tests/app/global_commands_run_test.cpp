@@ -12,6 +12,7 @@
 #include "platform/ui/open_panel.h"
 #include "platform/ui/workspace.h"
 #include "support/log_capture.h"
+#include "support/panel_answerer.h"
 #include "support/path_at.h"
 #include "support/temp_dir.h"
 
@@ -57,21 +58,6 @@ struct SelectingState final : SelectableFileState {
             moves.push_back(moved->items);
     }
     std::vector<Path> selectedItems() const override { return selection; }
-};
-
-// Answers every open panel with `answer`, keeping the options each was asked with.
-class PanelAnswerer {
-public:
-    explicit PanelAnswerer(platform::OpenPanelAnswer answer)
-        : m_seam([this, answer](const platform::OpenPanelOptions &options) {
-              asked.push_back(options);
-              return answer;
-          }) {}
-
-    std::vector<platform::OpenPanelOptions> asked;
-
-private:
-    platform::ScopedOpenPanelAnswerer m_seam;
 };
 
 constexpr platform::OpenPanelOptions kFilesPanel{.showsHiddenFiles = true,

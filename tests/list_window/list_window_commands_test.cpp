@@ -6,6 +6,7 @@
 #include "platform/runtime/dispatch.h"
 #include "platform/ui/open_panel.h"
 #include "support/log_capture.h"
+#include "support/panel_answerer.h"
 #include "support/path_at.h"
 #include "support/temp_dir.h"
 
@@ -79,22 +80,6 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::vector<std::string>> m_requests;
     std::atomic<bool> m_answered = false;
-};
-
-// Answers every open panel with `answer`, keeping the options each was asked with. Both
-// happen on the main thread.
-class PanelAnswerer {
-public:
-    explicit PanelAnswerer(platform::OpenPanelAnswer answer)
-        : m_seam([this, answer](const platform::OpenPanelOptions &options) {
-              asked.push_back(options);
-              return answer;
-          }) {}
-
-    std::vector<platform::OpenPanelOptions> asked;
-
-private:
-    platform::ScopedOpenPanelAnswerer m_seam;
 };
 
 std::vector<std::string> fsPathsOf(const std::vector<Path> &paths) {
