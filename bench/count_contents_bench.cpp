@@ -59,39 +59,10 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    if (!options.pairsOnly) {
-        benchmark::RegisterBenchmark("countContents",
-                                     [&rootPath](benchmark::State &state) {
-                                         for (auto _ : state)
-                                             benchmark::DoNotOptimize(countedEntries(rootPath));
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->MeasureProcessCPUTime()
-            ->MinTime(1.0);
-        benchmark::RegisterBenchmark("find|wc",
-                                     [&root](benchmark::State &state) {
-                                         const double before = childrenCpuSeconds();
-                                         for (auto _ : state)
-                                             benchmark::DoNotOptimize(findLines(root));
-                                         state.counters["children_cpu_ms"] = benchmark::Counter(
-                                             (childrenCpuSeconds() - before) * 1e3,
-                                             benchmark::Counter::kAvgIterations);
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->MeasureProcessCPUTime()
-            ->MinTime(1.0);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    if (!options.tableOnly) {
-        auto ours = [&rootPath] { benchmark::DoNotOptimize(countedEntries(rootPath)); };
-        auto peer = [&root] { benchmark::DoNotOptimize(findLines(root)); };
-        comparePaired("count/find|wc", false, options.pairs, ours, peer);
-        if (options.coldPairs > 0)
-            comparePaired("count/find|wc", true, options.coldPairs, ours, peer);
-    }
+    const Contender ours{"countContents",
+                         [&rootPath] { benchmark::DoNotOptimize(countedEntries(rootPath)); }};
+    const Contender peer{"find|wc", [&root] { benchmark::DoNotOptimize(findLines(root)); }, true};
+    runContenders(argc, argv, options, "count/find|wc", {ours, peer}, ours, peer);
     generated.reset();
     benchmark::Shutdown();
 }

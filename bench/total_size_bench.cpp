@@ -60,33 +60,10 @@ int main(int argc, char **argv) {
                 static_cast<long long>(walk), static_cast<long long>(du),
                 static_cast<long long>(find));
 
-    if (!options.pairsOnly) {
-        const std::pair<const char *, int64_t (*)(const std::string &)> contenders[] = {
-            {"walk", walkSum}, {"du", duSum}, {"find", findSum}};
-        for (const auto &[name, sum] : contenders)
-            benchmark::RegisterBenchmark(name,
-                                         [root, sum = sum](benchmark::State &state) {
-                                             const double before = childrenCpuSeconds();
-                                             for (auto _ : state)
-                                                 benchmark::DoNotOptimize(sum(root));
-                                             state.counters["children_cpu_ms"] = benchmark::Counter(
-                                                 (childrenCpuSeconds() - before) * 1e3,
-                                                 benchmark::Counter::kAvgIterations);
-                                         })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MeasureProcessCPUTime()
-                ->MinTime(1.0);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    if (!options.tableOnly) {
-        auto ours = [&root] { benchmark::DoNotOptimize(walkSum(root)); };
-        auto peer = [&root] { benchmark::DoNotOptimize(duSum(root)); };
-        comparePaired("size-walk/du", false, options.pairs, ours, peer);
-        if (options.coldPairs > 0)
-            comparePaired("size-walk/du", true, options.coldPairs, ours, peer);
-    }
+    const Contender ours{"walk", [&root] { benchmark::DoNotOptimize(walkSum(root)); }};
+    const Contender peer{"du", [&root] { benchmark::DoNotOptimize(duSum(root)); }, true};
+    const Contender other{"find", [&root] { benchmark::DoNotOptimize(findSum(root)); }, true};
+    runContenders(argc, argv, options, "size-walk/du", {ours, peer, other}, ours, peer);
     generated.reset();
     benchmark::Shutdown();
 }

@@ -4,6 +4,8 @@
 // run without a shell, process CPU across all threads, dropped caches, and paired runs
 // against a peer whose median ratio each benchmark prints.
 
+#include <benchmark/benchmark.h>
+
 #include <fmt/format.h>
 
 #include <fcntl.h>
@@ -256,6 +258,46 @@ inline Options takeOptions(int &argc, char **argv) {
     }
     argc = kept;
     return options;
+}
+
+/// One walk a benchmark measures: ours runs in process, a peer as a child process whose
+/// CPU shows as "children_cpu_ms".
+struct Contender {
+    const char *name;
+    std::function<void()> run;
+    bool runsChildren = false;
+};
+
+/// Google Benchmark's table of every contender, unless `pairsOnly`, then the warm and
+/// cold paired ratios of `ours` against `peer` under `figure`, unless `tableOnly`.
+inline void runContenders(int &argc, char **argv, const Options &options, const char *figure,
+                          const std::vector<Contender> &contenders, const Contender &ours,
+                          const Contender &peer) {
+    if (!options.pairsOnly) {
+        for (const Contender &contender : contenders)
+            benchmark::RegisterBenchmark(contender.name,
+                                         [contender](benchmark::State &state) {
+                                             const double before = childrenCpuSeconds();
+                                             for (auto _ : state)
+                                                 contender.run();
+                                             if (contender.runsChildren)
+                                                 state.counters["children_cpu_ms"] =
+                                                     benchmark::Counter(
+                                                         (childrenCpuSeconds() - before) * 1e3,
+                                                         benchmark::Counter::kAvgIterations);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime()
+                ->MinTime(1.0);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    if (!options.tableOnly) {
+        comparePaired(figure, false, options.pairs, ours.run, peer.run);
+        if (options.coldPairs > 0)
+            comparePaired(figure, true, options.coldPairs, ours.run, peer.run);
+    }
 }
 
 } // namespace walk_bench
