@@ -314,51 +314,43 @@ void OutlineView::reloadData() {
 int OutlineView::numberOfRows() const {
     int rows = m_model->rowCount({});
     for (const QPersistentModelIndex &expandedRow : m_expanded) {
-        if (!expandedRow.isValid())
-            continue;
-        bool visible = true;
-        for (QModelIndex above = expandedRow.parent(); visible && above.isValid();
-             above = above.parent())
-            visible = isExpanded(above);
-        if (visible)
+        if (expandedRow.isValid() && isShown(expandedRow))
             rows += m_model->rowCount(expandedRow);
     }
     return rows;
 }
 
-// Rows under a collapsed row keep their selection in Qt, but are not shown.
+bool OutlineView::isShown(const QModelIndex &index) const {
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent()) {
+        if (!isExpanded(above))
+            return false;
+    }
+    return true;
+}
+
+// Rows under a collapsed row keep their selection in Qt, but are not shown. Shown rows
+// run in depth-first order, which is the order of their row paths.
 std::vector<QModelIndex> OutlineView::selectedVisibleRows() const {
-    std::vector<QModelIndex> rows;
+    std::vector<std::pair<std::vector<int>, QModelIndex>> ordered;
     std::unordered_set<const void *> seen;
     for (const QItemSelectionRange &range : selectionModel()->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
             QModelIndex index = m_model->index(row, 0, range.parent());
-            if (!index.isValid() || !seen.insert(index.internalPointer()).second)
+            if (!index.isValid() || !seen.insert(index.internalPointer()).second || !isShown(index))
                 continue;
-            bool visible = true;
-            for (QModelIndex above = index.parent(); visible && above.isValid();
-                 above = above.parent())
-                visible = isExpanded(above);
-            if (visible)
-                rows.push_back(index);
+            std::vector<int> path;
+            for (QModelIndex at = index; at.isValid(); at = at.parent())
+                path.push_back(at.row());
+            std::reverse(path.begin(), path.end());
+            ordered.emplace_back(std::move(path), index);
         }
     }
-    // Visible rows run in depth-first order, which is the order of their row paths.
-    const auto rowPath = [](QModelIndex index) {
-        std::vector<int> path;
-        for (; index.isValid(); index = index.parent())
-            path.push_back(index.row());
-        std::reverse(path.begin(), path.end());
-        return path;
-    };
-    std::vector<std::pair<std::vector<int>, QModelIndex>> ordered;
-    ordered.reserve(rows.size());
-    for (const QModelIndex &index : rows)
-        ordered.emplace_back(rowPath(index), index);
     std::sort(ordered.begin(), ordered.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (size_t i = 0; i < ordered.size(); ++i)
-        rows[i] = ordered[i].second;
+    std::vector<QModelIndex> rows;
+    rows.reserve(ordered.size());
+    for (auto &[path, index] : ordered)
+        rows.push_back(index);
     return rows;
 }
 

@@ -100,6 +100,8 @@ Q_SIGNALS:
 
 private:
     QModelIndex indexOfRow(int row) const;
+    /// Whether every row above `index` is expanded.
+    bool isShown(const QModelIndex &index) const;
     std::vector<QModelIndex> selectedVisibleRows() const;
 
     OutlineModel *m_model;
