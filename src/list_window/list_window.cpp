@@ -8,7 +8,6 @@
 #include "platform/runtime/dispatch.h"
 #include "platform/ui/icon_theme.h"
 #include "utilities/file_system.h"
-#include "utilities/outline_view_selection.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -23,11 +22,6 @@
 namespace {
 
 using Commands = GlobalCommands<ListWindowState>;
-
-// The toolbar items the window can use without a selection: adding rows.
-bool worksWithoutSelection(int tag) {
-    return tag == 0 || tag == 1 || tag == 2;
-}
 
 // An object of the interface file that the window cannot do without.
 template <class T> T *outlet(QWidget *root, const char *name) {
@@ -97,6 +91,10 @@ void ListWindow::windowDidLoad() {
         {"copyItemsToolbarButton", &ListWindow::copySelectedItems},
         {"moveItemsToolbarButton", &ListWindow::moveSelectedItems},
     }};
+    for (QAction *action : root->findChildren<QAction *>()) {
+        if (action->property("tag").isValid())
+            m_toolbarItems.push_back(action);
+    }
     for (const auto &[name, slot] : actions) {
         QAction *action = outlet<QAction>(root, name);
         connect(action, &QAction::triggered, this, slot);
@@ -126,12 +124,7 @@ void ListWindow::windowDidLoad() {
 }
 
 std::vector<Path> ListWindow::selectedPaths() const {
-    std::vector<Path> paths;
-    if (!m_outlineView)
-        return paths;
-    for (platform::OutlineItem item : selectedItems(*m_outlineView))
-        paths.push_back(pathListItem(item)->source);
-    return paths;
+    return m_outlineView ? selectedSources(*m_outlineView) : std::vector<Path>{};
 }
 
 // The global commands get the selection as their paths: read when they run, it could
@@ -173,6 +166,10 @@ void ListWindow::onToolbarItemSelected(int tag) {
         core->fire(Commands::fileInfo(selectedPaths()));
     else if (tag == 4)
         core->fire(Commands::open(selectedPaths(), std::nullopt));
+}
+
+bool ListWindow::worksWithoutSelection(int tag) {
+    return tag == 0 || tag == 1 || tag == 2;
 }
 
 bool ListWindow::validateToolbarItem(int tag) const {

@@ -75,7 +75,9 @@ private:
     std::vector<Path> selectedPaths() const;
 
     void renderOnMain(const std::shared_ptr<ListWindowDataSource2> &dataSource);
-    void validateToolbarItems();
+    /// The toolbar items usable with no row selected: adding rows.
+    static bool worksWithoutSelection(int tag);
+    void validateToolbarItems(bool anySelected);
     void showDetails(const PathListItem &row);
     void measureFolder(const PathListItem &row);
 
@@ -97,4 +99,6 @@ private:
     QPointer<QPushButton> m_multipleSelectionInfoButton;
     QPointer<QAction> m_moveItemsToolbarButton;
     QPointer<QAction> m_copyItemsToolbarButton;
+    /// Every toolbar item with a tag, which each render enables by it.
+    std::vector<QPointer<QAction>> m_toolbarItems;
 };

@@ -1,6 +1,7 @@
 #include "list_window/list_window_data_source.h"
 
 #include "utilities/local_date_time.h"
+#include "utilities/outline_view_selection.h"
 
 #include <QIcon>
 
@@ -74,4 +75,11 @@ QVariant ListWindowDataSource2::objectValue(const QString &columnIdentifier,
     if (columnIdentifier == QLatin1String("item_location"))
         return QString::fromStdString(row.fullPath);
     return {};
+}
+
+std::vector<Path> selectedSources(const platform::OutlineView &view) {
+    std::vector<Path> paths;
+    for (platform::OutlineItem item : selectedItems(view))
+        paths.push_back(pathListItem(item)->source);
+    return paths;
 }

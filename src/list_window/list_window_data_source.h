@@ -47,3 +47,6 @@ private:
 inline PathListItem *pathListItem(platform::OutlineItem item) {
     return static_cast<PathListItem *>(item);
 }
+
+/// The paths of the outline's selected rows, in row order. Main thread.
+std::vector<Path> selectedSources(const platform::OutlineView &view);

@@ -57,36 +57,36 @@ void ListWindow::renderOnMain(const std::shared_ptr<ListWindowDataSource2> &data
     m_outlineView->reloadData();
     if (QWidget *root = window())
         root->setWindowTitle(text("Items: " + decimal(m_outlineView->numberOfRows())));
-    validateToolbarItems();
+    // Every row of a list window has an item, so the selected items are the selected rows.
+    std::vector<platform::OutlineItem> selected = m_outlineView->selectedItems();
+    // Validating the items also enables moving and copying exactly when rows are selected.
+    validateToolbarItems(!selected.empty());
     if (dataSource->shownItems().empty()) {
         m_detailsTabView->setCurrentIndex(NoRowsTab);
         return;
     }
-    const bool anySelected = m_outlineView->numberOfSelectedRows() > 0;
-    m_moveItemsToolbarButton->setEnabled(anySelected);
-    m_copyItemsToolbarButton->setEnabled(anySelected);
-    if (!anySelected && isInitialLoad)
+    if (selected.empty() && isInitialLoad) {
         m_outlineView->selectOnlyRow(0);
+        selected = m_outlineView->selectedItems();
+    }
 
-    const int selectedRows = m_outlineView->numberOfSelectedRows();
-    const std::vector<platform::OutlineItem> selected = m_outlineView->selectedItems();
-    if (selectedRows == 1 && selected.size() == 1) {
+    if (selected.size() == 1) {
         m_detailsTabView->setCurrentIndex(SingleSelectionTab);
         showDetails(*pathListItem(selected.front()));
     } else {
         m_detailsTabView->setCurrentIndex(SelectionCountTab);
-        m_selectedItemsCountLabel->setText(QStringLiteral("Items selected: %1").arg(selectedRows));
-        m_multipleSelectionInfoButton->setEnabled(selectedRows > 0);
+        m_selectedItemsCountLabel->setText(
+            QStringLiteral("Items selected: %1").arg(selected.size()));
+        m_multipleSelectionInfoButton->setEnabled(!selected.empty());
     }
     isInitialLoad = false;
 }
 
-// Qt does not ask whether a toolbar item can be used, so every render asks for each.
-void ListWindow::validateToolbarItems() {
-    for (QAction *action : window()->findChildren<QAction *>()) {
-        const QVariant tag = action->property("tag");
-        if (tag.isValid())
-            action->setEnabled(validateToolbarItem(tag.toInt()));
+// Qt does not ask whether a toolbar item can be used, so every render enables each.
+void ListWindow::validateToolbarItems(bool anySelected) {
+    for (const QPointer<QAction> &item : m_toolbarItems) {
+        if (item)
+            item->setEnabled(worksWithoutSelection(item->property("tag").toInt()) || anySelected);
     }
 }
 
@@ -123,8 +123,8 @@ void ListWindow::measureFolder(const PathListItem &row) {
             if (!self || !self->window() || !self->window()->isVisible() || !self->m_outlineView)
                 return;
             const auto selected = self->m_outlineView->selectedItems();
-            if (self->m_outlineView->numberOfSelectedRows() != 1 || selected.size() != 1 ||
-                selected.front() != measured || pathListItem(selected.front())->source != folder)
+            if (selected.size() != 1 || selected.front() != measured ||
+                pathListItem(selected.front())->source != folder)
                 return;
             self->m_selectedItemSize->setText(sizeText(byteCount));
             if (counts)

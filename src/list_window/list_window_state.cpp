@@ -64,10 +64,8 @@ void ListWindowState::apply(const platform::StoreEvent &event) {
 std::vector<Path> ListWindowState::selectedItems() const {
     std::vector<Path> paths;
     platform::dispatch::syncOnMain([&] {
-        if (!view)
-            return;
-        for (platform::OutlineItem item : view->selectedItems())
-            paths.push_back(pathListItem(item)->source);
+        if (view)
+            paths = selectedSources(*view);
     });
     return paths;
 }
