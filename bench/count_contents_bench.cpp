@@ -40,12 +40,8 @@ int64_t findLines(const std::string &root) {
 int main(int argc, char **argv) {
     const Options options = takeOptions(argc, argv);
     std::unique_ptr<GeneratedTree> generated;
-    std::string root = options.folder;
-    if (root.empty()) {
-        generated = std::make_unique<GeneratedTree>(
-            "count-contents-bench", options.entries ? options.entries : defaultEntries);
-        root = generated->root().string();
-    }
+    const std::string root =
+        folderToWalk(options, "count-contents-bench", defaultEntries, generated);
     const Path rootPath = makePath(root);
 
     // One pass of each warms the caches. find follows no links, so on a tree with links

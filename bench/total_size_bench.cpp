@@ -47,12 +47,7 @@ int64_t findSum(const std::string &root) {
 int main(int argc, char **argv) {
     const Options options = takeOptions(argc, argv);
     std::unique_ptr<GeneratedTree> generated;
-    std::string root = options.folder;
-    if (root.empty()) {
-        generated = std::make_unique<GeneratedTree>(
-            "total-size-bench", options.entries ? options.entries : defaultEntries);
-        root = generated->root().string();
-    }
+    const std::string root = folderToWalk(options, "total-size-bench", defaultEntries, generated);
 
     // One pass of each warms the caches; the sums show what each one counts.
     const int64_t walk = walkSum(root), du = duSum(root), find = findSum(root);

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -258,6 +259,17 @@ inline Options takeOptions(int &argc, char **argv) {
     }
     argc = kept;
     return options;
+}
+
+/// The folder to walk: the one named on the command line, else a tree of `entries` (or
+/// `defaultEntries`) made into `generated`, which removes it when it goes.
+inline std::string folderToWalk(const Options &options, const char *label, int64_t defaultEntries,
+                                std::unique_ptr<GeneratedTree> &generated) {
+    if (!options.folder.empty())
+        return options.folder;
+    generated =
+        std::make_unique<GeneratedTree>(label, options.entries ? options.entries : defaultEntries);
+    return generated->root().string();
 }
 
 /// One walk a benchmark measures: ours runs in process, a peer as a child process whose
