@@ -4,8 +4,7 @@
 // Usage: info_window_bench [benchmark options]; the files are made in a temporary folder.
 
 #include "app/app_delegate.h"
-#include "controls/register_controls.h"
-#include "info_window/controllers/register_panes.h"
+#include "app/register_interface_classes.h"
 #include "info_window/file_info_window_controller.h"
 #include "info_window/path_state.h"
 #include "utilities/file_system.h"
@@ -81,8 +80,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    registerControls();
-    registerInfoWindowPanes();
+    registerInterfaceClasses();
     AppDelegate delegate;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

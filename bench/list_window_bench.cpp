@@ -4,8 +4,8 @@
 // Usage: list_window_bench [benchmark options]; the files are made in a temporary folder.
 
 #include "app/app_delegate.h"
+#include "app/register_interface_classes.h"
 #include "list_window/list_window.h"
-#include "list_window/register_list_window.h"
 #include "utilities/file_system.h"
 
 #include <QApplication>
@@ -166,7 +166,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    registerListWindowViews();
+    registerInterfaceClasses();
     AppDelegate delegate;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 #include "info_window/date_sheet_title.h"
 #include "info_window/info_window_messages.h"
 #include "platform/ui/interface_loader.h"
+#include "platform/ui/interface_objects.h"
 #include "utilities/date_extensions.h"
 
 #include <QDialog>
@@ -56,22 +57,22 @@ void DateAdjusterSheet::beginSheet(QWidget *parent) {
 }
 
 void DateAdjusterSheet::windowDidLoad() {
-    m_modalTitle = m_window->findChild<QLabel *>(QStringLiteral("modalTitle"));
-    m_currentDate = m_window->findChild<QLabel *>(QStringLiteral("currentDate"));
-    m_adjustedDate = m_window->findChild<QLabel *>(QStringLiteral("adjustedDate"));
+    m_modalTitle = platform::requiredChild<QLabel>(*m_window, "modalTitle");
+    m_currentDate = platform::requiredChild<QLabel>(*m_window, "currentDate");
+    m_adjustedDate = platform::requiredChild<QLabel>(*m_window, "adjustedDate");
     for (size_t tag = 0; tag < m_steppers.size(); ++tag) {
-        m_steppers[tag] = m_window->findChild<QSpinBox *>(QString::fromLatin1(stepperNames[tag]));
+        m_steppers[tag] = platform::requiredChild<QSpinBox>(*m_window, stepperNames[tag]);
         // QSpinBox tells of the user's arrow steps, wheel turns and typing only through
         // valueChanged; every value the sheet sets itself is set under a signal blocker.
         connect(m_steppers[tag], &QSpinBox::valueChanged, this,
                 [this, stepper = m_steppers[tag]] { onStepperUpdated(stepper); });
     }
-    auto *buttons = m_window->findChild<QDialogButtonBox *>(QStringLiteral("buttons"));
+    auto *buttons = platform::requiredChild<QDialogButtonBox>(*m_window, "buttons");
     m_okButton = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &DateAdjusterSheet::applyAdjustment);
     connect(buttons, &QDialogButtonBox::rejected, this, &DateAdjusterSheet::abortAdjustment);
-    connect(m_window->findChild<QPushButton *>(QStringLiteral("resetButton")),
-            &QPushButton::clicked, this, &DateAdjusterSheet::resetCounters);
+    connect(platform::requiredChild<QPushButton>(*m_window, "resetButton"), &QPushButton::clicked,
+            this, &DateAdjusterSheet::resetCounters);
 
     if (m_type)
         m_modalTitle->setText(dateSheetTitle(*m_type));
@@ -89,10 +90,10 @@ void DateAdjusterSheet::resetCounters() {
 }
 
 void DateAdjusterSheet::onStepperUpdated(QSpinBox *sender) {
-    const int tag = sender->property("tag").toInt();
-    if (tag < 0 || tag >= static_cast<int>(m_offsets.size()))
+    const std::optional<int> tag = platform::tagOf(*sender);
+    if (!tag || *tag < 0 || *tag >= static_cast<int>(m_offsets.size()))
         return;
-    m_offsets[static_cast<size_t>(tag)] = sender->value();
+    m_offsets[static_cast<size_t>(*tag)] = sender->value();
     showAdjustedDate();
 }
 

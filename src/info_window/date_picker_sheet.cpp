@@ -3,6 +3,7 @@
 #include "info_window/date_sheet_title.h"
 #include "info_window/info_window_messages.h"
 #include "platform/ui/interface_loader.h"
+#include "platform/ui/interface_objects.h"
 #include "utilities/date_extensions.h"
 #include "utilities/local_date_time.h"
 
@@ -36,11 +37,11 @@ void DatePickerSheetController::beginSheet(QWidget *parent) {
 }
 
 void DatePickerSheetController::windowDidLoad() {
-    m_sheetTitle = m_window->findChild<QLabel *>(QStringLiteral("sheetTitle"));
-    m_datePicker = m_window->findChild<QDateEdit *>(QStringLiteral("datePicker"));
-    m_timePicker = m_window->findChild<QTimeEdit *>(QStringLiteral("timePicker"));
-    m_currentValue = m_window->findChild<QLabel *>(QStringLiteral("currentValue"));
-    auto *buttons = m_window->findChild<QDialogButtonBox *>(QStringLiteral("buttons"));
+    m_sheetTitle = platform::requiredChild<QLabel>(*m_window, "sheetTitle");
+    m_datePicker = platform::requiredChild<QDateEdit>(*m_window, "datePicker");
+    m_timePicker = platform::requiredChild<QTimeEdit>(*m_window, "timePicker");
+    m_currentValue = platform::requiredChild<QLabel>(*m_window, "currentValue");
+    auto *buttons = platform::requiredChild<QDialogButtonBox>(*m_window, "buttons");
     connect(buttons, &QDialogButtonBox::accepted, this, &DatePickerSheetController::updateDate);
     connect(buttons, &QDialogButtonBox::rejected, this, &DatePickerSheetController::abortChanges);
 

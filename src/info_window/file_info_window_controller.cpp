@@ -13,6 +13,7 @@
 #include "platform/diagnostics/log.h"
 #include "platform/runtime/dispatch.h"
 #include "platform/runtime/reactive/scheduler.h"
+#include "platform/ui/interface_objects.h"
 #include "utilities/optional_text.h"
 
 #include <QFileInfo>
@@ -66,21 +67,16 @@ void FileInfoWindowController::showInfoWindow() {
 void FileInfoWindowController::windowDidLoad() {
     QLOG_DEBUG("info window loaded");
     QWidget *root = window();
-    m_basicInfo = root->findChild<InfoWindowBasicController *>(QStringLiteral("basicInfo"));
-    m_flags = root->findChild<FileFlagsViewController *>(QStringLiteral("flags"));
+    m_basicInfo = platform::requiredChild<InfoWindowBasicController>(*root, "basicInfo");
+    m_flags = platform::requiredChild<FileFlagsViewController>(*root, "flags");
     m_sizeAndTimestamps =
-        root->findChild<SizeAndTimestampViewController *>(QStringLiteral("sizeAndTimestamps"));
-    m_buttons = root->findChild<InfoWindowButtonController *>(QStringLiteral("buttons"));
+        platform::requiredChild<SizeAndTimestampViewController>(*root, "sizeAndTimestamps");
+    m_buttons = platform::requiredChild<InfoWindowButtonController>(*root, "buttons");
     m_extendedAttributes =
-        root->findChild<ExtendedAttributesController *>(QStringLiteral("extendedAttributes"));
-    m_permissions =
-        root->findChild<InfoWindowPermissionsController *>(QStringLiteral("permissions"));
+        platform::requiredChild<ExtendedAttributesController>(*root, "extendedAttributes");
+    m_permissions = platform::requiredChild<InfoWindowPermissionsController>(*root, "permissions");
     MarluneViewController *panes[] = {
         m_basicInfo, m_flags, m_sizeAndTimestamps, m_buttons, m_extendedAttributes, m_permissions};
-    for (MarluneViewController *pane : panes) {
-        if (!pane)
-            qFatal("FileInfoWindow: a pane of the info window is missing");
-    }
     std::weak_ptr<ElmArchitectureRuntime<InfoWindowState>> weak = shared_from_this();
     for (MarluneViewController *pane : panes) {
         MarluneViewController::viewHasLoaded(*pane);

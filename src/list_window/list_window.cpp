@@ -7,6 +7,7 @@
 #include "platform/diagnostics/log.h"
 #include "platform/runtime/dispatch.h"
 #include "platform/ui/icon_theme.h"
+#include "platform/ui/interface_objects.h"
 #include "utilities/file_system.h"
 
 #include <QAction>
@@ -24,11 +25,8 @@ namespace {
 using Commands = GlobalCommands<ListWindowState>;
 
 // An object of the interface file that the window cannot do without.
-template <class T> T *outlet(QWidget *root, const char *name) {
-    T *found = root->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("ListWindow: the interface file lacks \"%s\"", name);
-    return found;
+template <class T> T *outlet(const QWidget *root, const char *name) {
+    return platform::requiredChild<T>(*root, name);
 }
 
 } // namespace
@@ -92,8 +90,8 @@ void ListWindow::windowDidLoad() {
         {"moveItemsToolbarButton", &ListWindow::moveSelectedItems},
     }};
     for (QAction *action : root->findChildren<QAction *>()) {
-        if (action->property("tag").isValid())
-            m_toolbarItems.push_back(action);
+        if (const std::optional<int> tag = platform::tagOf(*action))
+            m_toolbarItems.push_back({action, *tag});
     }
     for (const auto &[name, slot] : actions) {
         QAction *action = outlet<QAction>(root, name);
@@ -101,8 +99,11 @@ void ListWindow::windowDidLoad() {
     }
     for (const char *name : {"getInfoAction", "openAction"}) {
         QAction *action = outlet<QAction>(root, name);
+        const std::optional<int> tag = platform::tagOf(*action);
+        if (!tag)
+            platform::missingInterfaceObject(*root, "tag", name);
         connect(action, &QAction::triggered, this,
-                [this, action] { onToolbarItemSelected(action->property("tag").toInt()); });
+                [this, tag = *tag] { onToolbarItemSelected(tag); });
     }
     connect(m_multipleSelectionInfoButton, &QPushButton::clicked, this,
             &ListWindow::openInfoWindow);
@@ -162,14 +163,14 @@ void ListWindow::moveSelectedItems() {
 }
 
 void ListWindow::onToolbarItemSelected(int tag) {
-    if (tag == 3 || tag == 5)
+    if (tag == GetInfoTag || tag == InfoTag)
         core->fire(Commands::fileInfo(selectedPaths()));
-    else if (tag == 4)
+    else if (tag == OpenTag)
         core->fire(Commands::open(selectedPaths(), std::nullopt));
 }
 
 bool ListWindow::worksWithoutSelection(int tag) {
-    return tag == 0 || tag == 1 || tag == 2;
+    return tag == AddItemTag || tag == AddContentsTag || tag == AddTag;
 }
 
 bool ListWindow::validateToolbarItem(int tag) const {

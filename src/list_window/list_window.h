@@ -28,6 +28,23 @@ class ListWindow final : public platform::WindowController,
 public:
     using ListWindowState = ::ListWindowState;
 
+    /// The tags of the toolbar items in the interface file, by what each item does.
+    /// Tags 2 and 5 are an adding item and an info item no toolbar holds today; they
+    /// behave as their kind does.
+    enum ToolbarTag : int {
+        AddItemTag = 0,
+        AddContentsTag = 1,
+        AddTag = 2,
+        GetInfoTag = 3,
+        OpenTag = 4,
+        InfoTag = 5,
+        RemoveItemTag = 6,
+        MoveToTrashTag = 7,
+        FinderInfoTag = 8,
+        CopyItemsTag = 9,
+        MoveItemsTag = 10,
+    };
+
     /// Made with std::make_shared, on any thread; the window loads when first shown.
     /// Rows added before then appear when it loads.
     ListWindow();
@@ -99,6 +116,10 @@ private:
     QPointer<QPushButton> m_multipleSelectionInfoButton;
     QPointer<QAction> m_moveItemsToolbarButton;
     QPointer<QAction> m_copyItemsToolbarButton;
+    struct TaggedToolbarItem {
+        QPointer<QAction> action;
+        int tag;
+    };
     /// Every toolbar item with a tag, which each render enables by it.
-    std::vector<QPointer<QAction>> m_toolbarItems;
+    std::vector<TaggedToolbarItem> m_toolbarItems;
 };

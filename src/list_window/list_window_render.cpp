@@ -84,9 +84,9 @@ void ListWindow::renderOnMain(const std::shared_ptr<ListWindowDataSource2> &data
 
 // Qt does not ask whether a toolbar item can be used, so every render enables each.
 void ListWindow::validateToolbarItems(bool anySelected) {
-    for (const QPointer<QAction> &item : m_toolbarItems) {
-        if (item)
-            item->setEnabled(worksWithoutSelection(item->property("tag").toInt()) || anySelected);
+    for (const TaggedToolbarItem &item : m_toolbarItems) {
+        if (item.action)
+            item.action->setEnabled(worksWithoutSelection(item.tag) || anySelected);
     }
 }
 

@@ -6,6 +6,7 @@
 // window's state itself.
 
 #include "app/elm_architecture_runtime.h"
+#include "platform/ui/interface_objects.h"
 
 #include <QWidget>
 
@@ -46,9 +47,10 @@ protected:
     /// what an interface file's action wiring does elsewhere. The base connects nothing.
     virtual void connectControls();
 
-    /// The pane's control of `name` and type T below its view; null when there is none.
+    /// The pane's control of `name` and type T below its view, for a subclass to keep
+    /// once its view has loaded; the program stops when the interface file lacks it.
     template <class T> T *outlet(const char *name) const {
-        return view()->findChild<T *>(QString::fromLatin1(name));
+        return platform::requiredChild<T>(*view(), name);
     }
 
     /// Sends `msg` through `runtime`; nothing when `runtime` is not set.

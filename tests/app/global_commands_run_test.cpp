@@ -1,11 +1,9 @@
 #include "app/global_commands.h"
 
 #include "app/app_delegate.h"
-#include "controls/register_controls.h"
-#include "info_window/controllers/register_panes.h"
+#include "app/register_interface_classes.h"
 #include "info_window/file_info_window_controller.h"
 #include "list_window/list_window.h"
-#include "list_window/register_list_window.h"
 #include "platform/error.h"
 #include "platform/ui/apple_script.h"
 #include "platform/ui/file_manager_service.h"
@@ -88,11 +86,7 @@ std::vector<QMessageBox *> shownAlerts() {
 // whose loop keeps the windows the commands open.
 class GlobalCommandsRun : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        registerControls();
-        registerInfoWindowPanes();
-        registerListWindowViews();
-    }
+    static void SetUpTestSuite() { registerInterfaceClasses(); }
 
     ~GlobalCommandsRun() override {
         EXPECT_TRUE(drain());

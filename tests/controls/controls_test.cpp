@@ -1,6 +1,6 @@
+#include "app/register_interface_classes.h"
 #include "controls/immutable_button.h"
 #include "controls/localized_text_field.h"
-#include "controls/register_controls.h"
 #include "platform/ui/interface_loader.h"
 #include "support/log_capture.h"
 
@@ -62,7 +62,7 @@ constexpr const char *kForm = R"(<?xml version="1.0" encoding="UTF-8"?>
 class Controls : public testing::Test {
 protected:
     void SetUp() override {
-        registerControls();
+        registerInterfaceClasses();
         QByteArray data(kForm);
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);

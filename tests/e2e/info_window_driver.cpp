@@ -4,8 +4,7 @@
 // Usage: info_window_driver OUTPUT.png FILE...
 
 #include "app/app_delegate.h"
-#include "controls/register_controls.h"
-#include "info_window/controllers/register_panes.h"
+#include "app/register_interface_classes.h"
 #include "info_window/file_info_window_controller.h"
 #include "utilities/file_system.h"
 
@@ -23,8 +22,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     QApplication application(argc, argv);
-    registerControls();
-    registerInfoWindowPanes();
+    registerInterfaceClasses();
     // The window's requests go to the application-wide container and loop.
     AppDelegate delegate;
 

@@ -6,9 +6,7 @@
 // checks the disk afterwards. Prints each step; exits non-zero at the first that fails.
 
 #include "app/app_delegate.h"
-#include "controls/register_controls.h"
-#include "info_window/controllers/register_panes.h"
-#include "list_window/register_list_window.h"
+#include "app/register_interface_classes.h"
 #include "platform/ui/application.h"
 
 #include <QAbstractButton>
@@ -252,8 +250,6 @@ std::unique_ptr<platform::ApplicationDelegate> makeJourneyDelegate() {
 } // namespace
 
 int main(int argc, char **argv) {
-    registerControls();
-    registerInfoWindowPanes();
-    registerListWindowViews();
+    registerInterfaceClasses();
     return platform::applicationMain(argc, argv, makeJourneyDelegate);
 }

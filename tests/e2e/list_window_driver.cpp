@@ -4,8 +4,8 @@
 // Usage: list_window_driver OUTPUT.png FILE...
 
 #include "app/app_delegate.h"
+#include "app/register_interface_classes.h"
 #include "list_window/list_window.h"
-#include "list_window/register_list_window.h"
 #include "utilities/file_system.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     QApplication application(argc, argv);
-    registerListWindowViews();
+    registerInterfaceClasses();
     AppDelegate delegate;
 
     std::vector<Path> files;

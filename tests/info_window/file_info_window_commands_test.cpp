@@ -2,15 +2,13 @@
 
 #include "app/app_delegate.h"
 #include "app/app_messages.h"
-#include "controls/register_controls.h"
-#include "info_window/controllers/register_panes.h"
+#include "app/register_interface_classes.h"
 #include "info_window/date_adjuster_sheet.h"
 #include "info_window/date_picker_sheet.h"
 #include "info_window/info_window_commands.h"
 #include "info_window/info_window_messages.h"
 #include "info_window/path_state.h"
 #include "list_window/list_window.h"
-#include "list_window/register_list_window.h"
 #include "platform/diagnostics/type_name.h"
 #include "platform/error.h"
 #include "platform/fs/recycler.h"
@@ -98,11 +96,7 @@ std::string typeOf(const MsgPtr &msg) {
 // to read; and a shown one with its loop running, for what a user would see.
 class InfoWindowCommands : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        registerControls();
-        registerInfoWindowPanes();
-        registerListWindowViews();
-    }
+    static void SetUpTestSuite() { registerInterfaceClasses(); }
 
     /// Bootstrapped on `files`, with a shown window of its own, its loop not started.
     std::shared_ptr<FileInfoWindowController> idleOn(const std::vector<Path> &files) {

@@ -1,8 +1,7 @@
 #include "info_window/file_info_window_controller.h"
 
 #include "app/app_delegate.h"
-#include "controls/register_controls.h"
-#include "info_window/controllers/register_panes.h"
+#include "app/register_interface_classes.h"
 #include "info_window/info_window_messages.h"
 #include "utilities/apple_attribute_resource_fork.h"
 #include "utilities/extended_attributes.h"
@@ -31,10 +30,7 @@ QByteArray commentAttribute(const std::string &text) {
 
 class InfoWindowController : public testing::Test {
 protected:
-    void SetUp() override {
-        registerControls();
-        registerInfoWindowPanes();
-    }
+    void SetUp() override { registerInterfaceClasses(); }
 
     /// A shown window on `files`, its loop started.
     std::shared_ptr<FileInfoWindowController> shownOn(const std::vector<fs::path> &files) {

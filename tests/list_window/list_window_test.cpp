@@ -1,11 +1,9 @@
 #include "list_window/list_window.h"
 
 #include "app/app_delegate.h"
+#include "app/register_interface_classes.h"
 #include "app/window_registry.h"
-#include "controls/register_controls.h"
-#include "info_window/controllers/register_panes.h"
 #include "info_window/file_info_window_controller.h"
-#include "list_window/register_list_window.h"
 #include "platform/runtime/reactive/scheduler.h"
 #include "platform/ui/outline_view.h"
 #include "support/icu_default_locale.h"
@@ -33,11 +31,7 @@ namespace fs = std::filesystem;
 
 class ListWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        registerControls();
-        registerInfoWindowPanes();
-        registerListWindowViews();
-    }
+    static void SetUpTestSuite() { registerInterfaceClasses(); }
 
     void SetUp() override { ListWindow::isInitialLoad = false; }
     void TearDown() override {

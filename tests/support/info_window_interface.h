@@ -4,12 +4,14 @@
 // panes without the window's controller.
 
 #include "app/elm_architecture_runtime.h"
-#include "controls/register_controls.h"
-#include "info_window/controllers/register_panes.h"
+#include "app/register_interface_classes.h"
 #include "platform/ui/interface_loader.h"
 #include "utilities/marlune_view_controller.h"
 
+#include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -19,8 +21,7 @@
 class LoadedInfoWindow {
 public:
     LoadedInfoWindow() {
-        registerControls();
-        registerInfoWindowPanes();
+        registerInterfaceClasses();
         platform::InterfaceLoader loader;
         m_window.reset(loader.loadInterface(QStringLiteral("FileInfoWindow")));
         if (m_window) {
@@ -56,4 +57,32 @@ public:
 
 private:
     std::vector<MsgPtr> m_messages;
+};
+
+/// A test of one pane of the loaded info window, as the window has it: the pane found by
+/// its object name, its runtime collecting what it sends, the window shown and exposed.
+template <class Pane> class PaneTest : public testing::Test {
+protected:
+    explicit PaneTest(const char *objectName) : m_objectName(objectName) {}
+
+    void SetUp() override {
+        pane = loaded.pane<Pane>(m_objectName);
+        ASSERT_NE(pane, nullptr) << m_objectName;
+        pane->runtime = sent.runtime();
+        loaded.window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loaded.window()));
+    }
+
+    /// The window's control called `name`, of class W; null when there is none.
+    template <class W> W *control(const char *name) const {
+        return loaded.window()->findChild<W *>(QString::fromLatin1(name));
+    }
+
+    // Outlives the window, whose panes may still send while it goes.
+    SentMessages sent;
+    LoadedInfoWindow loaded;
+    Pane *pane = nullptr;
+
+private:
+    const char *m_objectName;
 };

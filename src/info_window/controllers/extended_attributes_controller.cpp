@@ -22,11 +22,10 @@ constexpr std::chrono::milliseconds commentPause(250);
 constexpr const char *noVersion = "<no version information available>";
 
 std::optional<FieldTag> fieldTagOf(const QObject *field) {
-    bool valid = false;
-    const int tag = field->property("tag").toInt(&valid);
-    if (!valid || tag < int(FieldTag::Comment) || tag > int(FieldTag::FileName))
+    const std::optional<int> tag = platform::tagOf(*field);
+    if (!tag || *tag < int(FieldTag::Comment) || *tag > int(FieldTag::FileName))
         return std::nullopt;
-    return static_cast<FieldTag>(tag);
+    return static_cast<FieldTag>(*tag);
 }
 
 // setText moves the cursor to the end, so text the user is in the middle of typing is

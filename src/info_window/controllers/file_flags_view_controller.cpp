@@ -34,30 +34,34 @@ void setChecked(QAbstractButton &box, bool on) {
 FileFlagsViewController::FileFlagsViewController(QWidget *parent) : MarluneViewController(parent) {}
 
 void FileFlagsViewController::connectControls() {
-    for (const EditableFlag &flag : editableFlags) {
-        if (auto *box = outlet<QAbstractButton>(flag.box))
-            connect(box, &QAbstractButton::clicked, this,
-                    [this, box] { onFlagChangeRequested(*box); });
+    static_assert(std::size(editableFlags) == std::tuple_size_v<decltype(m_editableBoxes)>);
+    for (size_t index = 0; index < std::size(editableFlags); ++index) {
+        QAbstractButton *box = outlet<QAbstractButton>(editableFlags[index].box);
+        m_editableBoxes[index] = box;
+        m_marks[index] = outlet<QLabel>(editableFlags[index].mark);
+        connect(box, &QAbstractButton::clicked, this, [this, box] { onFlagChangeRequested(*box); });
     }
+    m_customIcon = outlet<QAbstractButton>("customIcon");
+    m_alias = outlet<QAbstractButton>("alias");
+    m_package = outlet<QAbstractButton>("package");
 }
 
 void FileFlagsViewController::render(const FileFlagsState &state) {
-    for (const EditableFlag &flag : editableFlags) {
-        const ChangeTracker<bool> &tracker = (state.*flag.tracker)();
-        setChecked(*outlet<QAbstractButton>(flag.box), tracker.value.value_or(false));
-        showModifiedMark(*outlet<QLabel>(flag.mark), tracker.changed());
+    for (size_t index = 0; index < std::size(editableFlags); ++index) {
+        const ChangeTracker<bool> &tracker = (state.*editableFlags[index].tracker)();
+        setChecked(*m_editableBoxes[index], tracker.value.value_or(false));
+        showModifiedMark(*m_marks[index], tracker.changed());
     }
-    setChecked(*outlet<QAbstractButton>("customIcon"), state.hasCustomIcon());
-    setChecked(*outlet<QAbstractButton>("alias"), state.isAlias());
-    setChecked(*outlet<QAbstractButton>("package"), state.isPackage());
+    setChecked(*m_customIcon, state.hasCustomIcon());
+    setChecked(*m_alias, state.isAlias());
+    setChecked(*m_package, state.isPackage());
 }
 
 void FileFlagsViewController::onFlagChangeRequested(const QAbstractButton &sender) {
     if (!runtime)
         return;
-    bool hasTag = false;
-    const int tag = sender.property("tag").toInt(&hasTag);
-    const std::optional<FileFlag> flag = hasTag ? fileFlagFromRawValue(tag) : std::nullopt;
+    const std::optional<int> tag = platform::tagOf(sender);
+    const std::optional<FileFlag> flag = tag ? fileFlagFromRawValue(*tag) : std::nullopt;
     if (flag)
         send(std::make_shared<ToggleFileFlagMsg>(*flag));
 }

@@ -3,7 +3,12 @@
 #include "info_window/pane_states.h"
 #include "utilities/marlune_view_controller.h"
 
+#include <QPointer>
+
+#include <array>
+
 class QAbstractButton;
+class QLabel;
 
 /// The Finder flags of the file on display: five check boxes the user toggles, each
 /// with a modified mark, and three read-only ones (custom icon, alias, package). A click
@@ -23,4 +28,11 @@ protected:
 private:
     /// Sends the toggle of the flag that `sender`'s tag names; nothing for another tag.
     void onFlagChangeRequested(const QAbstractButton &sender);
+
+    /// The editable flags' boxes and marks, in the order of the pane's table of them.
+    std::array<QPointer<QAbstractButton>, 5> m_editableBoxes;
+    std::array<QPointer<QLabel>, 5> m_marks;
+    QPointer<QAbstractButton> m_customIcon;
+    QPointer<QAbstractButton> m_alias;
+    QPointer<QAbstractButton> m_package;
 };

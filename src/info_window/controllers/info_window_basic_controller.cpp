@@ -35,44 +35,49 @@ InfoWindowBasicController::InfoWindowBasicController(QWidget *parent)
     : MarluneViewController(parent) {}
 
 void InfoWindowBasicController::connectControls() {
-    if (auto *name = outlet<QLineEdit>("name"))
-        connect(name, &QLineEdit::editingFinished, this,
-                [this, name] { controlTextDidEndEditing(*name); });
+    m_icon = outlet<QLabel>("icon");
+    m_iconModified = outlet<QLabel>("iconModified");
+    m_name = outlet<QLineEdit>("name");
+    m_nameModified = outlet<QLabel>("nameModified");
+    m_kind = outlet<QLabel>("kind");
+    m_tags = outlet<QLabel>("tags");
+    m_tagsModified = outlet<QLabel>("tagsModified");
+    m_location = outlet<QLabel>("location");
+    connect(m_name, &QLineEdit::editingFinished, this,
+            [this] { controlTextDidEndEditing(*m_name); });
 }
 
 void InfoWindowBasicController::render(std::shared_ptr<const BasicInfoState> state) {
     m_lastUpdate = std::move(state);
     const BasicInfoState &shown = *m_lastUpdate;
 
-    auto *icon = outlet<QLabel>("icon");
     const auto &image = shown.icon().value;
-    icon->setPixmap(image ? image->icon().pixmap(iconSize, iconSize) : QPixmap());
-    showModifiedMark(*outlet<QLabel>("iconModified"), shown.icon().changed());
+    m_icon->setPixmap(image ? image->icon().pixmap(iconSize, iconSize) : QPixmap());
+    showModifiedMark(*m_iconModified, shown.icon().changed());
 
-    auto *name = outlet<QLineEdit>("name");
     const QString nameText = QString::fromStdString(shown.name().value.value_or(""));
     // setText moves the cursor and drops the undo history even for the same text, which
     // would disturb a name being edited on every render.
-    if (name->text() != nameText) {
-        const QSignalBlocker blocker(name);
-        name->setText(nameText);
+    if (m_name->text() != nameText) {
+        const QSignalBlocker blocker(m_name.data());
+        m_name->setText(nameText);
     }
-    showModifiedMark(*outlet<QLabel>("nameModified"), shown.name().changed());
+    showModifiedMark(*m_nameModified, shown.name().changed());
 
-    setMiddleElidedText(*outlet<QLabel>("kind"), QString::fromStdString(shown.kind()));
+    setMiddleElidedText(*m_kind, QString::fromStdString(shown.kind()));
 
     QStringList tokens;
     for (const FinderTag &tag : shown.tags().value.value_or(std::unordered_set<FinderTag>{}))
         tokens << tokenText(tag);
-    setMiddleElidedText(*outlet<QLabel>("tags"), tokens.join(QStringLiteral(", ")));
-    showModifiedMark(*outlet<QLabel>("tagsModified"), shown.tags().changed());
+    setMiddleElidedText(*m_tags, tokens.join(QStringLiteral(", ")));
+    showModifiedMark(*m_tagsModified, shown.tags().changed());
 
-    setMiddleElidedText(*outlet<QLabel>("location"), locationText(shown.location()));
+    setMiddleElidedText(*m_location, locationText(shown.location()));
 }
 
 void InfoWindowBasicController::controlTextDidEndEditing(QLineEdit &field) {
     const QString text = field.text();
-    if (field.property("tag").toInt() != nameFieldTag)
+    if (platform::tagOf(field) != nameFieldTag)
         return;
     const std::optional<std::string> current =
         m_lastUpdate ? m_lastUpdate->name().value : std::nullopt;

@@ -3,8 +3,11 @@
 #include "info_window/pane_states.h"
 #include "utilities/marlune_view_controller.h"
 
+#include <QPointer>
+
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 
 /// The head of the info window: icon, name, kind, tags and location of the file on
@@ -29,4 +32,12 @@ private:
     void controlTextDidEndEditing(QLineEdit &field);
 
     std::shared_ptr<const BasicInfoState> m_lastUpdate;
+    QPointer<QLabel> m_icon;
+    QPointer<QLabel> m_iconModified;
+    QPointer<QLineEdit> m_name;
+    QPointer<QLabel> m_nameModified;
+    QPointer<QLabel> m_kind;
+    QPointer<QLabel> m_tags;
+    QPointer<QLabel> m_tagsModified;
+    QPointer<QLabel> m_location;
 };

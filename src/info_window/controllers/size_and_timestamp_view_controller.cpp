@@ -150,10 +150,8 @@ void SizeAndTimestampViewController::onTimestampChanged(QComboBox *sender, int i
         QLOG_DEBUG("skipping set of date because we selected the current value");
         return;
     }
-    bool tagged = false;
-    const int tag = sender->property("tag").toInt(&tagged);
-    const std::optional<TimestampType> type =
-        tagged ? timestampTypeFromRawValue(tag) : std::nullopt;
+    const std::optional<int> tag = platform::tagOf(*sender);
+    const std::optional<TimestampType> type = tag ? timestampTypeFromRawValue(*tag) : std::nullopt;
     if (!type)
         return;
     const QVariant object = sender->itemData(index);

@@ -51,9 +51,12 @@ QWidget *InterfaceLoader::loadInterface(const QString &name, QWidget *parent) {
         return nullptr;
     }
     QWidget *widget = load(&file, parent);
-    if (!widget)
+    if (!widget) {
         QLOG_ERROR("unable to load interface file. name=[{}] error=[{}]", name.toStdString(),
                    errorString().toStdString());
+        return nullptr;
+    }
+    widget->setProperty(fileProperty, name);
     return widget;
 }
 

@@ -18,6 +18,9 @@ class InterfaceLoader : public QUiLoader {
 public:
     using Factory = std::function<QWidget *(QWidget *parent)>;
 
+    /// The property of a loaded top-level widget that holds its interface file's name.
+    static constexpr const char *fileProperty = "interfaceFile";
+
     explicit InterfaceLoader(QObject *parent = nullptr);
 
     /// Makes `className` creatable from interface files; a later registration of the
@@ -26,6 +29,7 @@ public:
 
     /// The top-level widget of the interface file `name` (":/ui/<name>.ui"), owned by
     /// `parent` when given, else by the caller; nullptr (logged) when it cannot be loaded.
+    /// The widget holds `name` in `fileProperty`.
     QWidget *loadInterface(const QString &name, QWidget *parent = nullptr);
 
     QWidget *createWidget(const QString &className, QWidget *parent = nullptr,

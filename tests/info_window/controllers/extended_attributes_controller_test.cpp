@@ -36,19 +36,10 @@ struct FakeExtendedAttributes final : ExtendedAttributeState {
     ChangeTracker<std::string> versionTracker{Text("1.2.3")};
 };
 
-class ExtendedAttributesPane : public testing::Test {
+class ExtendedAttributesPane : public PaneTest<ExtendedAttributesController> {
 protected:
-    void SetUp() override {
-        pane = loaded.pane<ExtendedAttributesController>("extendedAttributes");
-        ASSERT_NE(pane, nullptr);
-        pane->runtime = sent.runtime();
-        loaded.window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(loaded.window()));
-    }
+    ExtendedAttributesPane() : PaneTest("extendedAttributes") {}
 
-    template <class W> W *control(const char *name) const {
-        return loaded.window()->findChild<W *>(QString::fromLatin1(name));
-    }
     QLineEdit *field(const char *name) const { return control<QLineEdit>(name); }
     bool markShown(const char *name) const { return !control<QLabel>(name)->isHidden(); }
 
@@ -62,11 +53,7 @@ protected:
         return QTest::qWaitFor([&] { return sent.all().size() >= count; }, 5000);
     }
 
-    // Outlives the window, whose panes may still send while it goes.
-    SentMessages sent;
-    LoadedInfoWindow loaded;
     FakeExtendedAttributes state;
-    ExtendedAttributesController *pane = nullptr;
 };
 
 void expectFieldUpdate(const MsgPtr &msg, InfoWindowEditableField field, const std::string &text) {

@@ -56,27 +56,17 @@ const Flag editableFlags[] = {
     {"stationary", FileFlag::Stationary, &FakeFlags::stationary},
 };
 
-class FlagsPane : public testing::Test {
+class FlagsPane : public PaneTest<FileFlagsViewController> {
 protected:
-    void SetUp() override {
-        pane = loaded.pane<FileFlagsViewController>("flags");
-        ASSERT_NE(pane, nullptr);
-        pane->runtime = sent.runtime();
-        loaded.window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(loaded.window()));
-    }
+    FlagsPane() : PaneTest("flags") {}
 
     QAbstractButton *box(const std::string &name) const {
-        return pane->findChild<QAbstractButton *>(QString::fromStdString(name));
+        return control<QAbstractButton>(name.c_str());
     }
     bool markShown(const std::string &box) const {
-        const auto *mark = pane->findChild<QLabel *>(QString::fromStdString(box + "Modified"));
+        const auto *mark = control<QLabel>((box + "Modified").c_str());
         return mark && mark->isVisible() && !mark->pixmap().isNull();
     }
-
-    LoadedInfoWindow loaded;
-    FileFlagsViewController *pane = nullptr;
-    SentMessages sent;
 };
 
 } // namespace

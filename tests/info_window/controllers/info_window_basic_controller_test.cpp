@@ -43,19 +43,16 @@ public:
 const Color red{"#FF0000", "Red"};
 const Color unnamed{"#000000", ""};
 
-class BasicInfoPane : public testing::Test {
+class BasicInfoPane : public PaneTest<InfoWindowBasicController> {
 protected:
+    BasicInfoPane() : PaneTest("basicInfo") {}
+
     void SetUp() override {
-        pane = loaded.pane<InfoWindowBasicController>("basicInfo");
-        ASSERT_NE(pane, nullptr);
-        pane->runtime = sent.runtime();
-        loaded.window()->show();
+        PaneTest::SetUp();
         name = child<QLineEdit>("name");
     }
 
-    template <class T> T *child(const char *objectName) const {
-        return pane->findChild<T *>(QString::fromLatin1(objectName));
-    }
+    template <class T> T *child(const char *objectName) const { return control<T>(objectName); }
     QString text(const char *label) const { return child<QLabel>(label)->text(); }
     bool markShown(const char *mark) const {
         const auto *label = child<QLabel>(mark);
@@ -69,10 +66,7 @@ protected:
     }
 
     TempDir dir;
-    LoadedInfoWindow loaded;
-    InfoWindowBasicController *pane = nullptr;
     QLineEdit *name = nullptr;
-    SentMessages sent;
 };
 
 std::set<QString> tokensOf(const QString &text) {

@@ -22,28 +22,20 @@ std::vector<Path> filesNamed(std::initializer_list<const char *> names) {
     return files;
 }
 
-class ButtonPane : public testing::Test {
+class ButtonPane : public PaneTest<InfoWindowButtonController> {
 protected:
-    void SetUp() override {
-        pane = loaded.pane<InfoWindowButtonController>("buttons");
-        ASSERT_NE(pane, nullptr);
-        pane->runtime = sent.runtime();
-    }
+    ButtonPane() : PaneTest("buttons") {}
 
     bool shown(const char *name) const {
-        auto *widget = loaded.window()->findChild<QWidget *>(QString::fromLatin1(name));
+        auto *widget = control<QWidget>(name);
         return widget && !widget->isHidden();
     }
 
     void click(const char *name) const {
-        auto *button = loaded.window()->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        auto *button = control<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << name;
         button->click();
     }
-
-    LoadedInfoWindow loaded;
-    InfoWindowButtonController *pane = nullptr;
-    SentMessages sent;
 };
 
 } // namespace

@@ -54,21 +54,17 @@ struct FakePermissions final : PermissionsState {
     ChangeTracker<FilePermissions> accessTracker;
 };
 
-class PermissionsPane : public testing::Test {
+class PermissionsPane : public PaneTest<InfoWindowPermissionsController> {
 protected:
+    PermissionsPane() : PaneTest("permissions") {}
+
     void SetUp() override {
-        pane = loaded.pane<InfoWindowPermissionsController>("permissions");
-        ASSERT_NE(pane, nullptr);
+        PaneTest::SetUp();
         pane->setAccountDirectory(accounts);
-        pane->runtime = sent.runtime();
     }
 
-    QComboBox *popUp(const char *name) const {
-        return loaded.window()->findChild<QComboBox *>(QString::fromLatin1(name));
-    }
-    bool markShown(const char *name) const {
-        return !loaded.window()->findChild<QLabel *>(QString::fromLatin1(name))->isHidden();
-    }
+    QComboBox *popUp(const char *name) const { return control<QComboBox>(name); }
+    bool markShown(const char *name) const { return !control<QLabel>(name)->isHidden(); }
     /// What a user's choice of item `index` does.
     void choose(const char *name, int index) const {
         QComboBox *box = popUp(name);
@@ -87,11 +83,7 @@ protected:
         return result;
     }
 
-    // Outlives the window, whose panes may still send while it goes.
-    SentMessages sent;
-    LoadedInfoWindow loaded;
     ChosenAccounts accounts;
-    InfoWindowPermissionsController *pane = nullptr;
 };
 
 TEST_F(PermissionsPane, RenderSelectsEachClassByItsBitsAndListsTheNamesOnce) {

@@ -53,22 +53,15 @@ QString textOf(Date date) {
     return QString::fromStdString(dates::string(date));
 }
 
-class SizesAndDatesPane : public testing::Test {
+class SizesAndDatesPane : public PaneTest<SizeAndTimestampViewController> {
 protected:
-    void SetUp() override {
-        pane = loaded.pane<SizeAndTimestampViewController>("sizeAndTimestamps");
-        ASSERT_NE(pane, nullptr);
-        pane->runtime = sent.runtime();
-    }
+    SizesAndDatesPane() : PaneTest("sizeAndTimestamps") {}
 
     void render() const {
         pane->render(static_cast<const FileSizesState &>(state));
         pane->render(static_cast<const FileTimestampsState &>(state));
     }
 
-    template <class T> T *control(const char *name) const {
-        return loaded.window()->findChild<T *>(QString::fromLatin1(name));
-    }
     // A size label may cut its text to its width; the whole text is its tooltip.
     QString text(const char *label) const { return control<QLabel>(label)->toolTip(); }
     bool shown(const char *name) const { return !control<QWidget>(name)->isHidden(); }
@@ -81,9 +74,6 @@ protected:
     }
 
     IcuDefaultLocale locale{"en_US"};
-    LoadedInfoWindow loaded;
-    SizeAndTimestampViewController *pane = nullptr;
-    SentMessages sent;
     FakeFileState state;
 };
 
