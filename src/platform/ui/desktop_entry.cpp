@@ -67,11 +67,18 @@ std::string unescapedValue(std::string_view value) {
     return text;
 }
 
+struct ExecWord {
+    std::string text;
+    /// Whether any of it was written in double quotes: then it may well be a shell
+    /// command line (sh -c "..."), in which a file name must be quoted.
+    bool quoted = false;
+};
+
 // The Exec line's words: blanks separate them; inside double quotes a backslash escapes
 // '"', '`', '$' and itself. Nothing when a quote is left open.
-std::optional<std::vector<std::string>> execWords(std::string_view line) {
-    std::vector<std::string> words;
-    std::string word;
+std::optional<std::vector<ExecWord>> execWords(std::string_view line) {
+    std::vector<ExecWord> words;
+    ExecWord word;
     bool inWord = false;
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -81,9 +88,9 @@ std::optional<std::vector<std::string>> execWords(std::string_view line) {
                 quoted = false;
             else if (c == '\\' && i + 1 < line.size() &&
                      std::string_view("\"`$\\").find(line[i + 1]) != std::string_view::npos)
-                word += line[++i];
+                word.text += line[++i];
             else
-                word += c;
+                word.text += c;
         } else if (c == ' ' || c == '\t' || c == '\n') {
             if (inWord)
                 words.push_back(std::exchange(word, {}));
@@ -91,9 +98,9 @@ std::optional<std::vector<std::string>> execWords(std::string_view line) {
         } else {
             inWord = true;
             if (c == '"')
-                quoted = true;
+                quoted = word.quoted = true;
             else
-                word += c;
+                word.text += c;
         }
     }
     if (quoted)
@@ -101,6 +108,65 @@ std::optional<std::vector<std::string>> execWords(std::string_view line) {
     if (inWord)
         words.push_back(std::move(word));
     return words;
+}
+
+// Whether a POSIX shell reading `text` would be outside any quote, escape, comment or
+// "$" at its end, where a single-quoted string is read as the plain text it holds.
+bool endsWhereAShellWordMayStart(std::string_view text) {
+    enum class State {
+        Plain,
+        Escaped,
+        Single,
+        Double,
+        DoubleEscaped,
+        Comment
+    } state = State::Plain;
+    char previous = ' ';
+    for (const char c : text) {
+        switch (state) {
+        case State::Plain:
+            if (c == '\\')
+                state = State::Escaped;
+            else if (c == '\'')
+                state = State::Single;
+            else if (c == '"')
+                state = State::Double;
+            else if (c == '#' &&
+                     std::string_view(" \t\n;&|()<>").find(previous) != std::string_view::npos)
+                state = State::Comment;
+            break;
+        case State::Escaped: state = State::Plain; break;
+        case State::Single:
+            if (c == '\'')
+                state = State::Plain;
+            break;
+        case State::Double:
+            if (c == '\\')
+                state = State::DoubleEscaped;
+            else if (c == '"')
+                state = State::Plain;
+            break;
+        case State::DoubleEscaped: state = State::Double; break;
+        case State::Comment:
+            if (c == '\n')
+                state = State::Plain;
+            break;
+        }
+        previous = c;
+    }
+    return state == State::Plain && previous != '$';
+}
+
+// `text` as one single-quoted shell word: every byte stands for itself.
+std::string shellQuoted(std::string_view text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
 }
 
 } // namespace
@@ -164,27 +230,44 @@ DesktopEntry::commandForOpening(const std::string &path) const {
     const std::string uri = fileUrl(path).toString(QUrl::FullyEncoded).toStdString();
     std::vector<std::string> command;
     bool fileGiven = false;
-    for (const std::string &word : *words) {
-        if (word == "%i") {
+    for (const ExecWord &word : *words) {
+        if (word.text == "%i") {
             if (!m_icon.empty())
                 command.insert(command.end(), {"--icon", m_icon});
             continue;
         }
+        // A quoted word that is one code and nothing more is that one argument.
+        const bool loneCode = word.text.size() == 2 && word.text[0] == '%';
+        const bool insideText = word.quoted && !loneCode;
         std::string expanded;
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            if (word[i] != '%') {
-                expanded += word[i];
+        // Inside a quoted word a value goes in quoted for the shell, and only where a
+        // shell would read the quoted value as one plain word; anywhere else the entry
+        // is refused rather than let a file name become part of a command.
+        const auto insert = [&](std::string_view value) {
+            if (!insideText) {
+                expanded += value;
+                return true;
+            }
+            if (!endsWhereAShellWordMayStart(expanded))
+                return false;
+            expanded += shellQuoted(value);
+            return true;
+        };
+        for (std::size_t i = 0; i < word.text.size(); ++i) {
+            if (word.text[i] != '%') {
+                expanded += word.text[i];
                 continue;
             }
-            if (++i == word.size())
+            if (++i == word.text.size())
                 return std::nullopt;
-            switch (word[i]) {
+            bool inserted = true;
+            switch (word.text[i]) {
             case 'f':
-            case 'F': expanded += path, fileGiven = true; break;
+            case 'F': inserted = insert(path), fileGiven = true; break;
             case 'u':
-            case 'U': expanded += uri, fileGiven = true; break;
-            case 'c': expanded += m_name; break;
-            case 'k': expanded += m_file; break;
+            case 'U': inserted = insert(uri), fileGiven = true; break;
+            case 'c': inserted = insert(m_name); break;
+            case 'k': inserted = insert(m_file); break;
             case '%': expanded += '%'; break;
             // Deprecated codes, and an icon code inside a word, stand for nothing.
             case 'd':
@@ -196,9 +279,11 @@ DesktopEntry::commandForOpening(const std::string &path) const {
             case 'i': break;
             default: return std::nullopt;
             }
+            if (!inserted)
+                return std::nullopt;
         }
         // A word of codes that stand for nothing is no word at all.
-        if (expanded.empty() && !word.empty())
+        if (expanded.empty() && !word.text.empty())
             continue;
         command.push_back(std::move(expanded));
     }

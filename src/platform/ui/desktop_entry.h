@@ -24,8 +24,11 @@ public:
 
     /// The Exec line's words with its field codes filled in for opening `path`: the file's
     /// path or URI takes the place of a file or URL code as one word, whatever it holds; a
-    /// line without such a code gets the path as its last word. Nothing when the line's
-    /// quoting is broken or it names no program.
+    /// line without such a code gets the path as its last word. Inside a quoted word
+    /// (`sh -c "view %f"`) a value goes in single-quoted for a shell, so that no byte of
+    /// it is read as shell syntax. Nothing when the line's quoting is broken, it names no
+    /// program, or a code in a quoted word stands where a shell would not read a quoted
+    /// value as plain text (inside quotes, after a backslash or "$", in a comment).
     std::optional<std::vector<std::string>> commandForOpening(const std::string &path) const;
 
 private:

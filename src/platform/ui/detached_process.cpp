@@ -2,6 +2,7 @@
 
 #include "platform/diagnostics/log.h"
 #include "platform/error.h"
+#include "platform/fs/file_descriptor.h"
 
 #include <cerrno>
 #include <csignal>
@@ -23,11 +24,6 @@ bool isExecutableFile(const std::string &file) {
     struct stat status {};
     return ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
            ::access(file.c_str(), X_OK) == 0;
-}
-
-void closeDescriptor(int fd) {
-    while (::close(fd) == -1 && errno == EINTR) {
-    }
 }
 
 // Runs in the forked child of a threaded process, so only async-signal-safe calls: the
@@ -90,13 +86,16 @@ bool startDetached(const std::string &program, const std::vector<std::string> &a
         QLOG_ERROR("could not start {}: {}", program, posixErrorText(error));
         return false;
     }
+    FileDescriptor reportReader(report[0]);
+    FileDescriptor reportWriter(report[1]);
     const pid_t child = ::fork();
     if (child == 0)
-        runChild(program.c_str(), argv.data(), report[1]);
-    closeDescriptor(report[1]);
+        runChild(program.c_str(), argv.data(), reportWriter.get());
+    // Closed once: Linux releases the descriptor even when close reports EINTR, so a
+    // retry could close one another thread has just been given.
+    reportWriter.close();
     if (child < 0) {
         const int error = errno;
-        closeDescriptor(report[0]);
         QLOG_ERROR("could not start {}: {}", program, posixErrorText(error));
         return false;
     }
@@ -107,9 +106,8 @@ bool startDetached(const std::string &program, const std::vector<std::string> &a
     int execError = 0;
     ssize_t received = 0;
     do {
-        received = ::read(report[0], &execError, sizeof execError);
+        received = ::read(reportReader.get(), &execError, sizeof execError);
     } while (received == -1 && errno == EINTR);
-    closeDescriptor(report[0]);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != EXIT_SUCCESS) {
         QLOG_ERROR("could not start {}: the launching process failed", program);
         return false;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"QuotedWords", "\"/opt/my app/recorder\" \"say \\\\\"hi\\\\\" \\\\$HOME\" %f",
                  Command{"/opt/my app/recorder", "say \"hi\" $HOME", path}},
         ExecCase{"EmptyQuotedWordStays", "recorder \"\" %f", Command{"recorder", "", path}},
+        ExecCase{"ShellCommandGetsTheFileQuoted", "sh -c \"recorder %f\"",
+                 Command{"sh", "-c", "recorder '" + path + "'"}},
+        ExecCase{"QuotedLoneCodeIsTheFile", "recorder \"%f\"", Command{"recorder", path}},
+        ExecCase{"QuotedWordGetsEveryValueQuoted", "sh -c \"recorder --title=%c %u\"",
+                 Command{"sh", "-c", "recorder --title='Recorder' '" + uri + "'"}},
+        // Where a shell would not read a quoted value as plain text, the entry is refused.
+        ExecCase{"CodeInShellSingleQuotes", "sh -c \"recorder '%f'\"", std::nullopt},
+        ExecCase{"CodeInShellDoubleQuotes", "sh -c \"recorder \\\\\"%f\\\\\"\"", std::nullopt},
+        ExecCase{"CodeAfterABackslash", "sh -c \"recorder \\\\\\\\%f\"", std::nullopt},
+        ExecCase{"CodeAfterADollar", "sh -c \"recorder $%f\"", std::nullopt},
+        ExecCase{"CodeInAComment", "sh -c \"true #%f\"", std::nullopt},
         ExecCase{"UnterminatedQuote", "recorder \"--flag %f", std::nullopt},
         ExecCase{"UnknownCode", "recorder %z", std::nullopt},
         ExecCase{"LonePercent", "recorder %", std::nullopt}),
@@ -97,6 +113,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UnusableCase> &testCase) {
         return std::string(testCase.param.label);
     });
+
+// File names an attacker might choose, each run through a real shell by an entry that
+// hands the file to one inside a quoted argument: the shell gets the name, never a command.
+class DesktopEntryShellCommand : public testing::TestWithParam<const char *> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(DesktopEntryShellCommand, HandsTheShellTheNameAndNoCommand) {
+    const auto file = dir.file(GetParam(), "contents");
+    const auto entry = DesktopEntry::read(
+        dir.file("viewer.desktop",
+                 "[Desktop Entry]\nType=Application\nExec=sh -c \"printf %%s %f >opened.txt\"\n")
+            .string());
+    ASSERT_TRUE(entry);
+    const auto command = entry->commandForOpening(file.string());
+    ASSERT_TRUE(command);
+
+    std::vector<char *> argv;
+    for (const std::string &word : *command)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.path().c_str()) == 0)
+            ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(contentsOfFile(dir / "opened.txt"), file.string());
+    std::vector<std::string> names;
+    for (const auto &item : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{GetParam(), "opened.txt", "viewer.desktop"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DesktopEntryShellCommand,
+                         testing::Values("report;echo INJECTED >>injected.txt;.txt",
+                                         "it's \"quoted\";touch INJECTED;'", "$(touch INJECTED)",
+                                         "`touch INJECTED`", "two\nlines;touch INJECTED", "-n",
+                                         "#;touch INJECTED"));
 
 TEST(DesktopEntryFile, ReadsTheMainGroupOnly) {
     TempDir dir;
