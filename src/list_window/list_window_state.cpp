@@ -10,10 +10,7 @@ namespace {
 using Rows = std::vector<std::shared_ptr<PathListItem>>;
 
 ListWindowDataSource2::Items addRows(const Rows &current, const std::vector<Path> &paths) {
-    Rows added;
-    added.reserve(paths.size());
-    for (const Path &path : paths)
-        added.push_back(makeTimedPathListItem(path));
+    Rows added = buildPathListItems(paths);
     auto rows = std::make_shared<Rows>();
     rows->reserve(current.size() + added.size());
     rows->insert(rows->end(), current.begin(), current.end());

@@ -2,8 +2,9 @@
 
 #include "platform/diagnostics/log.h"
 #include "platform/fs/file_manager.h"
+#include "platform/fs/resource_values.h"
 #include "platform/ui/workspace_icon.h"
-#include "utilities/attribute_views.h"
+#include "utilities/default_basic_attributes.h"
 #include "utilities/file_system.h"
 
 #include <chrono>
@@ -23,19 +24,25 @@ std::vector<std::string> entryNamesOf(const Path &folder) {
 PathListItem::PathListItem(const Path &path) : source(path) {
     const FileSystem &fileSystem = *FileSystems::defaultFileSystem();
     name = path.name();
-    // The dates and the size of one snapshot, as Files::dates and Files::size would
-    // give them, for the price of one: a snapshot also finds the item's type.
-    const auto view = fileSystem.basicAttributes(path);
-    if (view) {
+    // One no-follow snapshot gives the dates, the size, the type and the kind, which
+    // names the icon too. Only a link is asked again where it leads.
+    std::optional<platform::ResourceValues> values = platform::resourceValues(path.fsPath());
+    const bool isLink = values && values->isSymbolicLink.value_or(false);
+    const bool exists = values && (!isLink || fileSystem.exists(path));
+    isExpandable =
+        values && !isLink ? values->isDirectory.value_or(false) : fileSystem.isDirectory(path);
+    icon = values ? platform::iconForKind(*values->kind, values->isDirectory.value_or(false))
+                  : platform::Image({}, {}, platform::Image::Fallback::File);
+    std::optional<DefaultBasicAttributes> view;
+    if (exists) {
+        view.emplace(path, std::move(*values));
         creationDate = view->creationDate();
         lastModifiedDate = view->lastModifiedDate();
     }
-    isExpandable = fileSystem.isDirectory(path);
     if (!isExpandable)
         byteCount = (view ? view->totalSize() : FileSize::undetermined()).actual;
     const Path parent = path.parent();
     fullPath = fileSystem.volumeName(path).value_or("") + parent.description();
-    icon = platform::iconForFile(path.fsPath());
     if (isExpandable) {
         m_entryNames = entryNamesOf(path);
         childCount = static_cast<int>(m_entryNames.size());
@@ -78,4 +85,12 @@ std::unique_ptr<PathListItem> makeTimedPathListItem(const Path &path) {
         1000000.0;
     QLOG_DEBUG("Converting path to list item completed. path=[{}] time=[{}ms]", path, milliseconds);
     return item;
+}
+
+std::vector<std::shared_ptr<PathListItem>> buildPathListItems(const std::vector<Path> &paths) {
+    std::vector<std::shared_ptr<PathListItem>> rows;
+    rows.reserve(paths.size());
+    for (const Path &path : paths)
+        rows.push_back(makeTimedPathListItem(path));
+    return rows;
 }

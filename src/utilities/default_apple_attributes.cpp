@@ -27,6 +27,10 @@ bool DefaultAppleAttributes::isStationary() const {
 }
 
 platform::Image DefaultAppleAttributes::icon() const {
+    // The snapshot found the kind already.
+    if (m_resourceValues.kind)
+        return platform::iconForKind(*m_resourceValues.kind,
+                                     m_resourceValues.isDirectory.value_or(false));
     return platform::iconForFile(m_file.fsPath());
 }
 

@@ -24,8 +24,6 @@ bool DefaultFileSystem::isDirectory(const Path &path) const {
 }
 
 std::optional<std::string> DefaultFileSystem::volumeName(const Path &path) const {
-    if (!exists(path))
-        return std::nullopt;
     return file_manager::volumeName(path.fsPath());
 }
 

@@ -30,6 +30,8 @@ std::vector<std::string> contentsOfDirectory(const std::string &path);
 
 /// The label of the file system holding the item, else the base name of its mount
 /// point; empty when the item cannot be examined or sits on an unlabelled root mount.
+/// Found once per mount and device until the mount table changes: a label given to a
+/// mounted file system shows from its next mount on.
 std::optional<std::string> volumeName(const std::string &path);
 /// As above with the mount table and the label folder given; a seam for tests.
 std::optional<std::string> volumeName(const std::string &path, const std::string &mountInfoFile,

@@ -5,12 +5,20 @@
 #include <QString>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <utility>
 
 namespace platform::file_manager {
 namespace {
@@ -73,6 +81,43 @@ std::optional<std::string> labelOf(const std::set<dev_t> &devices, const std::st
     return std::nullopt;
 }
 
+// The names found per mount and device, forgotten when the mount table changes; the
+// table is asked at most every few milliseconds, as rows are built by the thousand.
+class VolumeNames {
+public:
+    using Key = std::pair<uint64_t, dev_t>;
+
+    std::optional<std::optional<std::string>> find(const Key &key) {
+        std::lock_guard lock(m_mutex);
+        forgetAfterChange();
+        const auto found = m_names.find(key);
+        if (found == m_names.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    void remember(const Key &key, const std::optional<std::string> &name) {
+        std::lock_guard lock(m_mutex);
+        m_names.emplace(key, name);
+    }
+
+private:
+    void forgetAfterChange() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastAsked < std::chrono::milliseconds(20))
+            return;
+        m_lastAsked = now;
+        pollfd event{m_watch, POLLPRI, 0};
+        if (m_watch < 0 || ::poll(&event, 1, 0) > 0)
+            m_names.clear();
+    }
+
+    std::mutex m_mutex;
+    const int m_watch = ::open(processMountTable, O_RDONLY | O_CLOEXEC);
+    std::chrono::steady_clock::time_point m_lastAsked{};
+    std::map<Key, std::optional<std::string>> m_names;
+};
+
 std::string validUtf8(const std::string &text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }
@@ -80,7 +125,23 @@ std::string validUtf8(const std::string &text) {
 } // namespace
 
 std::optional<std::string> volumeName(const std::string &path) {
-    return volumeName(path, processMountTable, "/dev/disk/by-label");
+    // Every item of one mount and device has one name: it is found once, and found anew
+    // only after the mount table changed.
+    struct statx item {};
+    if (path.find('\0') != std::string::npos ||
+        ::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MNT_ID, &item) !=
+            0)
+        return std::nullopt;
+    if (!(item.stx_mask & STATX_MNT_ID))
+        return volumeName(path, processMountTable, "/dev/disk/by-label");
+    const std::pair<uint64_t, dev_t> key{item.stx_mnt_id,
+                                         makedev(item.stx_dev_major, item.stx_dev_minor)};
+    static VolumeNames names;
+    if (auto known = names.find(key))
+        return *known;
+    std::optional<std::string> name = volumeName(path, processMountTable, "/dev/disk/by-label");
+    names.remember(key, name);
+    return name;
 }
 
 std::optional<std::string> volumeName(const std::string &path, const std::string &mountInfoFile,

@@ -1,5 +1,6 @@
 #include "platform/fs/mime_type.h"
 
+#include "platform/fs/mime_globs.h"
 #include "platform/fs/path_parts.h"
 #include "platform/fs/small_file.h"
 
@@ -9,12 +10,17 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
+#include <unordered_map>
 
 namespace platform {
 namespace {
 
-// Enough for the magic rules of the common types.
+// The bytes the database's content matching looks at; its rules reach further, but it
+// reads no more of a file than this.
 constexpr size_t sniffedBytes = 16 * 1024;
 
 const char *specialKindName(mode_t mode) {
@@ -44,19 +50,72 @@ std::optional<QByteArray> firstBytes(const std::string &path) {
     return QByteArray::fromStdString(read.contents);
 }
 
+// The database's record of each type asked for, made once: the database serialises its
+// callers, and rows are built on many threads.
+class Kinds {
+public:
+    const ItemKind &named(std::string_view name) {
+        {
+            std::shared_lock lock(m_mutex);
+            if (const auto found = m_kinds.find(name); found != m_kinds.end())
+                return *found->second;
+        }
+        const QMimeType type = QMimeDatabase().mimeTypeForName(
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        return remember(name, type);
+    }
+
+    const ItemKind &of(const QMimeType &type) {
+        const std::string name = type.name().toStdString();
+        {
+            std::shared_lock lock(m_mutex);
+            if (const auto found = m_kinds.find(std::string_view(name)); found != m_kinds.end())
+                return *found->second;
+        }
+        return remember(name, type);
+    }
+
+private:
+    const ItemKind &remember(std::string_view name, const QMimeType &type) {
+        auto kind = std::make_unique<ItemKind>(
+            ItemKind{std::string(name), type.comment().toStdString(), type.iconName().toStdString(),
+                     type.genericIconName().toStdString()});
+        std::unique_lock lock(m_mutex);
+        auto [at, added] = m_kinds.try_emplace(std::string_view(kind->name), nullptr);
+        if (added)
+            at->second = std::move(kind);
+        return *at->second;
+    }
+
+    std::shared_mutex m_mutex;
+    // Keyed by the name each kind holds; kinds are never removed.
+    std::unordered_map<std::string_view, std::unique_ptr<ItemKind>> m_kinds;
+};
+
+Kinds &kinds() {
+    static Kinds instance;
+    return instance;
+}
+
 } // namespace
 
-QMimeType mimeTypeOfItem(const std::string &path, mode_t mode) {
-    const QMimeDatabase database;
+const ItemKind &kindOfItem(const std::string &path, mode_t mode) {
     if (const char *kind = specialKindName(mode))
-        return database.mimeTypeForName(QString::fromLatin1(kind));
-    const QString name = QFile::decodeName(QByteArray::fromStdString(splitPath(path).name));
-    const QList<QMimeType> byName = database.mimeTypesForFileName(name);
+        return kinds().named(kind);
+    const std::string name = splitPath(path).name;
+    const std::vector<std::string_view> byName = mimeTypesForFileName(name);
     if (byName.size() == 1)
-        return byName.front();
-    if (const auto bytes = firstBytes(path))
-        return database.mimeTypeForFileNameAndData(name, *bytes);
-    return database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+        return kinds().named(byName.front());
+    // The name leaves the kind open: the contents decide, as the database would decide
+    // them, which matches the name again only where several types claim it.
+    const std::optional<QByteArray> bytes = firstBytes(path);
+    if (!bytes)
+        return kinds().named(byName.empty() ? "application/octet-stream" : byName.front());
+    const QMimeDatabase database;
+    if (byName.empty())
+        return kinds().of(database.mimeTypeForData(*bytes));
+    return kinds().of(database.mimeTypeForFileNameAndData(
+        QFile::decodeName(QByteArray::fromStdString(name)), *bytes));
 }
 
 } // namespace platform

@@ -104,9 +104,10 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
         }
     }
 
-    const QString description = mimeTypeOfItem(path, mode).comment();
-    if (!description.isEmpty())
-        values.localizedTypeDescription = description.toStdString();
+    const ItemKind &kind = kindOfItem(path, mode);
+    values.kind = &kind;
+    if (!kind.comment.empty())
+        values.localizedTypeDescription = kind.comment;
     return values;
 }
 

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct ItemKind;
+
 struct ResourceValues {
     /// The name begins with "." or is a line of the parent folder's ".hidden" file.
     std::optional<bool> isHidden;
@@ -40,6 +42,8 @@ struct ResourceValues {
     std::optional<bool> isDirectory;
     /// The shared-mime-info comment of the item's type.
     std::optional<std::string> localizedTypeDescription;
+    /// The item's type, which also names its icon.
+    const ItemKind *kind = nullptr;
 };
 
 /// The extended attribute holding a file's classic resource fork.

@@ -10,9 +10,12 @@ Image iconForFile(const std::string &path) {
     struct stat status {};
     if (path.find('\0') != std::string::npos || ::lstat(path.c_str(), &status) != 0)
         return Image({}, {}, Image::Fallback::File);
-    const QMimeType type = mimeTypeOfItem(path, status.st_mode);
-    return Image(type.iconName().toStdString(), type.genericIconName().toStdString(),
-                 S_ISDIR(status.st_mode) ? Image::Fallback::Folder : Image::Fallback::File);
+    return iconForKind(kindOfItem(path, status.st_mode), S_ISDIR(status.st_mode));
+}
+
+Image iconForKind(const ItemKind &kind, bool isFolder) {
+    return Image(kind.iconName, kind.genericIconName,
+                 isFolder ? Image::Fallback::Folder : Image::Fallback::File);
 }
 
 } // namespace platform

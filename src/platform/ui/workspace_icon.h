@@ -14,4 +14,10 @@ namespace platform {
 /// only when a view on the main thread asks for it.
 Image iconForFile(const std::string &path);
 
+struct ItemKind;
+
+/// The icon of an item of `kind` (a folder itself, not a link to one, when `isFolder`),
+/// for a caller that found the kind already.
+Image iconForKind(const ItemKind &kind, bool isFolder);
+
 } // namespace platform

@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -62,8 +65,7 @@ protected:
 };
 
 TEST_F(MimeTypeAccessDate, OwnFileIsSniffedWithoutChangingItsAccessDate) {
-    EXPECT_EQ(platform::mimeTypeOfItem(m_file.string(), S_IFREG).name(),
-              QStringLiteral("application/pdf"));
+    EXPECT_EQ(platform::kindOfItem(m_file.string(), S_IFREG).name, "application/pdf");
     EXPECT_EQ(accessDateOf(m_file), m_staleAccess);
 }
 
@@ -82,11 +84,58 @@ TEST_F(MimeTypeAccessDate, FileOfAnotherUserGetsAKindWithoutItsContentsBeingRead
         if (::access(path.c_str(), R_OK) != 0)
             return 1;
         // Unread, the nameless file gets a regular file's default kind.
-        const QMimeType type = platform::mimeTypeOfItem(path, S_IFREG);
-        return type.name() == QStringLiteral("application/octet-stream") ? 0 : 2;
+        return platform::kindOfItem(path, S_IFREG).name == "application/octet-stream" ? 0 : 2;
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(accessDateOf(m_file), m_staleAccess);
+}
+
+// The output of `gio info -a standard::content-type` for `file`, or empty without gio.
+std::string gioContentType(const std::filesystem::path &file) {
+    const std::string command =
+        "gio info -a standard::content-type '" + file.string() + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE *)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string text;
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()))
+        text += buffer;
+    const std::string key = "standard::content-type: ";
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + key.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// The desktop's own listing is the reference for what shared-mime-info gives: kinds by
+// name alone, by name and contents where a name is claimed twice, and by contents alone.
+// (Empty files are left out: the desktop calls them text without looking.)
+TEST(MimeType, KindsAreTheOnesTheDesktopGives) {
+    TempDir dir;
+    const std::pair<const char *, std::string> files[] = {
+        {"notes.txt", "some words\n"},
+        {"page.html", "<html><body>hi</body></html>\n"},
+        {"main.cpp", "int main() {}\n"},
+        {"x.c", "int x;\n"},
+        {"X.C", "int x;\n"},
+        {"script.py", "print(1)\n"},
+        {"data.json", "{\"a\": 1}\n"},
+        {"Makefile", "all:\n"},
+        {"README", "read me\n"},
+        {"archive.tar.gz", std::string("\x1f\x8b\x08\0\0\0\0\0", 8)},
+        {"photo.JPG", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11)},
+        {"unnamed-text", "plain words\n"},
+        {"unnamed-pdf", unnamedPdf},
+        {"unnamed-png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"unnamed-binary", std::string("\x01\x02\x03\0\xfe\xff", 6)},
+    };
+    for (const auto &[name, contents] : files) {
+        const auto file = dir.file(name, contents);
+        const std::string expected = gioContentType(file);
+        if (expected.empty())
+            GTEST_SKIP() << "gio is not installed";
+        EXPECT_EQ(platform::kindOfItem(file.string(), S_IFREG).name, expected) << name;
+    }
 }
 
 } // namespace

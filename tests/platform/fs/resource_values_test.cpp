@@ -43,6 +43,5 @@ TEST(MimeType, TypeOfAFileComesFromItsNameWhateverThePathShape) {
     dir.file("notes.txt", "some words\n");
     const std::string base = dir.path().string();
     for (const std::string &path : {base + "/notes.txt", base + "//notes.txt"})
-        EXPECT_EQ(platform::mimeTypeOfItem(path, S_IFREG).name(), QStringLiteral("text/plain"))
-            << path;
+        EXPECT_EQ(platform::kindOfItem(path, S_IFREG).name, "text/plain") << path;
 }
