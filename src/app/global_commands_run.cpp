@@ -10,6 +10,7 @@
 #include "platform/ui/workspace.h"
 #include "utilities/dialogs.h"
 #include "utilities/file_system.h"
+#include "utilities/visible_text.h"
 
 #include <fmt/format.h>
 
@@ -30,7 +31,8 @@ void alertFailures(const std::string &messageText, const std::vector<Failure> &f
     std::vector<std::string> lines;
     lines.reserve(failures.size());
     for (const Failure &failure : failures)
-        lines.push_back(fmt::format("{}: {}", failure.item, failure.error.localizedDescription()));
+        lines.push_back(fmt::format("{}: {}", visibleText(failure.item.description()),
+                                    failure.error.localizedDescription()));
     const platform::AlertContent content{messageText, fmt::format("{}", fmt::join(lines, "\n"))};
     platform::dispatch::onMain([content] { platform::showAlert(nullptr, content); });
 }
@@ -66,7 +68,7 @@ void openFileInfo(const std::vector<Path> &files) {
         QLOG_ERROR("no file could be read; no info window opened. files={}", description(files));
         std::vector<std::string> lines;
         for (const Path &file : files)
-            lines.push_back(file.description());
+            lines.push_back(visibleText(file.description()));
         const platform::AlertContent content{
             "The info window could not be opened.",
             fmt::format("No file could be read:\n{}", fmt::join(lines, "\n"))};

@@ -16,6 +16,7 @@
 #include "platform/ui/save_panel.h"
 #include "platform/ui/workspace.h"
 #include "utilities/file_system.h"
+#include "utilities/visible_text.h"
 
 #include <fmt/format.h>
 
@@ -72,12 +73,14 @@ private:
     std::weak_ptr<Runtime> m_controller;
 };
 
-std::string alertText(const ErrorMessage &message) {
+// A failed copy or move says what failed and, below, why.
+platform::AlertContent alertContent(const ErrorMessage &message) {
     if (const auto *custom = std::get_if<ErrorMessage::CustomMessage>(&message.value))
-        return custom->text;
-    if (std::holds_alternative<ErrorMessage::CopyFailed>(message.value))
-        return "Quorvel was unable to copy the file.";
-    return "Quorvel was unable to move the file.";
+        return {.messageText = {}, .informativeText = custom->text};
+    if (const auto *copy = std::get_if<ErrorMessage::CopyFailed>(&message.value))
+        return {"Quorvel was unable to copy the file.", copy->reason};
+    return {"Quorvel was unable to move the file.",
+            std::get<ErrorMessage::MoveFailed>(message.value).reason};
 }
 
 // Asks where `file` should go; a chosen location becomes the message `answer` makes.
@@ -119,7 +122,7 @@ std::optional<std::string> unsavedEditsText(const std::vector<Applied> &applied)
         if (result.failures.empty() && result.unwritten.empty())
             continue;
         std::vector<std::string> lines{
-            fmt::format("Some changes to \"{}\" were not saved.", file.item.name())};
+            fmt::format("Some changes to \"{}\" were not saved.", visibleText(file.item.name()))};
         lines.insert(lines.end(), result.failures.begin(), result.failures.end());
         if (!result.unwritten.empty())
             lines.push_back(fmt::format("Quorvel does not write these edits: {}.",
@@ -216,7 +219,7 @@ Result FileInfoWindowController::call(const CmdPtr &cmd) {
                                error->printedForm());
                     weak.acceptOnMain({std::make_shared<const ErrorMsg>(
                         std::move(error), cmd,
-                        fmt::format("Unable to recycle \"{}\"", item.description()))});
+                        fmt::format("Unable to recycle \"{}\"", visibleText(item.description())))});
                     return;
                 }
                 QLOG_DEBUG("recycled item successfully. item={}", item);
@@ -225,9 +228,10 @@ Result FileInfoWindowController::call(const CmdPtr &cmd) {
         return idle();
     }
     if (const auto *display = as<DisplayError>(cmd)) {
-        weak.onMain([text = alertText(display->message)](FileInfoWindowController &controller) {
-            platform::showAlert(controller.window(), {.messageText = {}, .informativeText = text});
-        });
+        weak.onMain(
+            [content = alertContent(display->message)](FileInfoWindowController &controller) {
+                platform::showAlert(controller.window(), content);
+            });
         return idle();
     }
     if (const auto *applyChanges = as<ApplyChanges>(cmd)) {

@@ -57,8 +57,13 @@ struct ErrorMessage {
     struct CustomMessage {
         std::string text;
     };
-    struct CopyFailed {};
-    struct MoveFailed {};
+    /// A copy or move that failed, with the error's description: empty when none came.
+    struct CopyFailed {
+        std::string reason;
+    };
+    struct MoveFailed {
+        std::string reason;
+    };
 
     std::variant<CustomMessage, CopyFailed, MoveFailed> value;
 };

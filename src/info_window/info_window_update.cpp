@@ -132,10 +132,11 @@ CmdPtr displayErrorFor(const ErrorMsg &msg) {
     };
     if (!msg.cmd)
         return custom();
+    std::string reason = msg.error ? msg.error->localizedDescription() : std::string();
     if (as<CopyFile>(msg.cmd))
-        return command<DisplayError>(ErrorMessage{ErrorMessage::CopyFailed{}});
+        return command<DisplayError>(ErrorMessage{ErrorMessage::CopyFailed{std::move(reason)}});
     if (as<MoveFile>(msg.cmd))
-        return command<DisplayError>(ErrorMessage{ErrorMessage::MoveFailed{}});
+        return command<DisplayError>(ErrorMessage{ErrorMessage::MoveFailed{std::move(reason)}});
     if (as<RecycleItem>(msg.cmd))
         return custom();
     return command<None>();

@@ -166,8 +166,9 @@ void copyAndMove(QWidget *info) {
     chooseInPanel(sheet, fixtures() / "taken.txt");
     auto *alert = waitForWindow<QMessageBox>();
     expect(alert, "no alert after a move onto a taken name");
-    expect(alert->informativeText() == "Quorvel was unable to move the file.",
-           "the alert says " + alert->informativeText().toStdString());
+    expect(alert->text() == "Quorvel was unable to move the file.",
+           "the alert says " + alert->text().toStdString());
+    expect(!alert->informativeText().isEmpty(), "the move alert gives no reason");
     QTest::qWait(300);
     saveScreen("move-alert");
     alert->buttons().front()->click();

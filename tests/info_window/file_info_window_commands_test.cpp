@@ -215,8 +215,10 @@ TEST_F(InfoWindowCommands, MoveOntoAnExistingItemShowsTheMoveAlertAndKeepsTheFil
 
     const auto alerts = alertsAfterLoop(*controller);
     ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->text(), QStringLiteral("Quorvel was unable to move the file."));
     EXPECT_EQ(alerts.front()->informativeText(),
-              QStringLiteral("Quorvel was unable to move the file."));
+              QString::fromStdString(platform::Error::posix(EEXIST).localizedDescription()))
+        << "the reason is the error the move met";
     EXPECT_EQ(contentsOfFile(file.fsPath()), "mine");
     EXPECT_EQ(contentsOfFile(taken.fsPath()), "theirs");
     EXPECT_EQ(controller->state->files, std::vector<Path>{file});
@@ -392,27 +394,40 @@ TEST_F(InfoWindowCommands, SavePanelSendsOneRequestForAChosenPlaceAndNothingWhen
 }
 
 TEST_F(InfoWindowCommands, FailedRecycleSendsItsErrorWithTheItemNamed) {
-    auto recycler = std::make_shared<HeldRecycler>();
-    platform::ScopedRecycler seam(recycler);
-    auto controller = idleOn({file});
-    const auto recycle = std::make_shared<RecycleItem>(file);
-    LogCapture capture;
+    const Path twoLines = pathAt(dir.file("two\nlines <b>.txt"));
+    const std::string shownTwoLines = pathAt(dir / "two").description() + "\u2424lines <b>.txt";
+    const struct {
+        const char *label;
+        Path item;
+        std::string shownName;
+    } cases[] = {
+        {"a plain name", file, file.description()},
+        {"a newline shows as a mark, markup as text", twoLines, shownTwoLines},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        auto recycler = std::make_shared<HeldRecycler>();
+        platform::ScopedRecycler seam(recycler);
+        auto controller = idleOn({c.item});
+        const auto recycle = std::make_shared<RecycleItem>(c.item);
+        LogCapture capture;
 
-    EXPECT_TRUE(answersIdle(*controller, recycle));
-    ASSERT_EQ(recycler->requests(), std::vector<std::vector<std::string>>{{file.fsPath()}});
-    EXPECT_TRUE(controller->queue.isEmpty()) << "nothing before the recycler ends";
-    recycler->answer(platform::Error::posix(EACCES));
+        EXPECT_TRUE(answersIdle(*controller, recycle));
+        ASSERT_EQ(recycler->requests(), std::vector<std::vector<std::string>>{{c.item.fsPath()}});
+        EXPECT_TRUE(controller->queue.isEmpty()) << "nothing before the recycler ends";
+        recycler->answer(platform::Error::posix(EACCES));
 
-    const auto messages = receivedOnce(*controller, 1);
-    ASSERT_EQ(messages.size(), 1u);
-    const auto *error = as<ErrorMsg>(messages.front());
-    ASSERT_NE(error, nullptr) << typeOf(messages.front());
-    EXPECT_EQ(error->cmd, recycle);
-    ASSERT_TRUE(error->error);
-    EXPECT_EQ(error->error->code(), EACCES);
-    EXPECT_EQ(error->message, "Unable to recycle \"" + file.description() + "\"");
-    EXPECT_THAT(capture.texts(Severity::Error),
-                Contains(HasSubstr("failed to recycle item. item=" + file.description())));
+        const auto messages = receivedOnce(*controller, 1);
+        ASSERT_EQ(messages.size(), 1u);
+        const auto *error = as<ErrorMsg>(messages.front());
+        ASSERT_NE(error, nullptr) << typeOf(messages.front());
+        EXPECT_EQ(error->cmd, recycle);
+        ASSERT_TRUE(error->error);
+        EXPECT_EQ(error->error->code(), EACCES);
+        EXPECT_EQ(error->message, "Unable to recycle \"" + c.shownName + "\"");
+        EXPECT_THAT(capture.texts(Severity::Error),
+                    Contains(HasSubstr("failed to recycle item. item=" + c.item.description())));
+    }
 }
 
 TEST_F(InfoWindowCommands, RecycleEndingAfterTheWindowWentLogsAndSendsNothing) {
@@ -496,15 +511,26 @@ TEST_F(InfoWindowCommands, NextDateSheetReplacesTheShownOneAndSendsThroughTheWin
     EXPECT_EQ(update->value, start);
 }
 
-TEST_F(InfoWindowCommands, ErrorAlertShowsItsTextAloneWithOneCloseButton) {
+TEST_F(InfoWindowCommands, ErrorAlertShowsWhatFailedAndWhyWithOneCloseButton) {
     const struct {
         const char *label;
         ErrorMessage message;
         QString text;
+        QString informativeText;
     } cases[] = {
-        {"custom", {ErrorMessage::CustomMessage{"Exactly this."}}, "Exactly this."},
-        {"copy", {ErrorMessage::CopyFailed{}}, "Quorvel was unable to copy the file."},
-        {"move", {ErrorMessage::MoveFailed{}}, "Quorvel was unable to move the file."},
+        {"custom", {ErrorMessage::CustomMessage{"Exactly this."}}, "", "Exactly this."},
+        {"copy",
+         {ErrorMessage::CopyFailed{"No space left on device"}},
+         "Quorvel was unable to copy the file.",
+         "No space left on device"},
+        {"move",
+         {ErrorMessage::MoveFailed{"File exists"}},
+         "Quorvel was unable to move the file.",
+         "File exists"},
+        {"move for no known reason",
+         {ErrorMessage::MoveFailed{}},
+         "Quorvel was unable to move the file.",
+         ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -516,8 +542,8 @@ TEST_F(InfoWindowCommands, ErrorAlertShowsItsTextAloneWithOneCloseButton) {
         const auto alerts = alertsOn(*controller);
         ASSERT_EQ(alerts.size(), 1u);
         const QMessageBox &alert = *alerts.front();
-        EXPECT_EQ(alert.informativeText(), c.text);
-        EXPECT_TRUE(alert.text().isEmpty());
+        EXPECT_EQ(alert.text(), c.text);
+        EXPECT_EQ(alert.informativeText(), c.informativeText);
         EXPECT_EQ(alert.icon(), QMessageBox::Warning);
         EXPECT_EQ(alert.windowModality(), Qt::WindowModal);
         ASSERT_EQ(alert.buttons().size(), 1);

@@ -334,6 +334,13 @@ TEST_F(InfoWindowUpdate, ErrorAlertsFollowTheFailedCommandNotTheError) {
                     std::get_if<ErrorMessage::CustomMessage>(&display->message.value)) {
                 EXPECT_EQ(custom->text, *c.text);
             }
+            const std::string reason = withError ? failure.localizedDescription() : "";
+            if (const auto *copy = std::get_if<ErrorMessage::CopyFailed>(&display->message.value)) {
+                EXPECT_EQ(copy->reason, reason);
+            }
+            if (const auto *move = std::get_if<ErrorMessage::MoveFailed>(&display->message.value)) {
+                EXPECT_EQ(move->reason, reason);
+            }
         }
     }
 }
