@@ -15,6 +15,7 @@
 #include "platform/runtime/reactive/scheduler.h"
 #include "platform/ui/interface_objects.h"
 #include "utilities/optional_text.h"
+#include "utilities/visible_text.h"
 
 #include <QFileInfo>
 
@@ -103,7 +104,7 @@ void FileInfoWindowController::render(const InfoWindowState &current) {
     const std::shared_ptr<PathState> &shown = current.states[current.currentIndex];
     const Path &file = current.currentFile();
     if (QWidget *root = window()) {
-        root->setWindowTitle(QString::fromStdString(file.name()));
+        root->setWindowTitle(QString::fromStdString(visibleText(file.name())));
         root->setWindowFilePath(QString::fromStdString(file.fsPath()));
     }
     m_basicInfo->render(shown);

@@ -1,5 +1,6 @@
 #include "list_window/list_window.h"
 
+#include "controls/middle_elided_text.h"
 #include "platform/locale/calendar.h"
 #include "platform/locale/number_format.h"
 #include "platform/runtime/dispatch.h"
@@ -92,8 +93,9 @@ void ListWindow::validateToolbarItems(bool anySelected) {
 
 void ListWindow::showDetails(const PathListItem &row) {
     m_selectedItemIcon->setPixmap(row.icon.icon().pixmap(64, 64));
-    m_selectedItemName->setText(text(row.name));
-    m_selectedItemKind->setText(text(Files::kind(row.source).value_or("Unknown File Type")));
+    setMiddleElidedText(*m_selectedItemName, text(row.name));
+    setMiddleElidedText(*m_selectedItemKind,
+                        text(Files::kind(row.source).value_or("Unknown File Type")));
     m_selectedItemSizePart2->clear();
     if (row.isExpandable) {
         m_selectedItemSize->setText(QStringLiteral("Calculating size..."));

@@ -7,6 +7,7 @@
 #include "platform/ui/workspace_icon.h"
 #include "utilities/file_system.h"
 #include "utilities/files.h"
+#include "utilities/visible_text.h"
 
 #include <QAction>
 #include <QIcon>
@@ -25,7 +26,8 @@ using user_folders::SearchPathDirectory;
 
 // "&" marks a mnemonic in a menu title; a name shows its own as typed.
 QString titleOf(const std::string &name) {
-    return QString::fromStdString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QString::fromStdString(visibleText(name))
+        .replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QIcon menuSized(const QIcon &icon) {

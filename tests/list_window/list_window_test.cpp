@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,49 @@ TEST_F(ListWindowTest, AMeasurementForARowNoLongerSelectedIsDropped) {
     EXPECT_EQ(text(window, "selectedItemName"), "small.txt");
     EXPECT_EQ(text(window, "selectedItemSize"), "0 KB (3 bytes)");
     EXPECT_EQ(text(window, "selectedItemSizePart2"), "");
+}
+
+// What a label's tooltip shows: a rich one as its plain text.
+std::string shownToolTip(const QLabel &label) {
+    const QString tip = label.toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip.toStdString();
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText().toStdString();
+}
+
+TEST_F(ListWindowTest, TheSelectedNameIsShownAsTextOnOneLineCutInTheMiddle) {
+    const std::string longName = std::string(251, 'n') + ".txt";
+    const struct {
+        const char *label;
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"markup", "report <b>draft&lt;2&gt;.txt", "report <b>draft&lt;2&gt;.txt"},
+        {"a newline", "two\nlines.txt", "two\u2424lines.txt"},
+        {"255 bytes", longName, longName},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ListWindow &window = open({temp.file(c.name)});
+        const int width = window.window()->width();
+        selectRoots(window, {0});
+        const QLabel &name = *outlet<QLabel>(window, "selectedItemName");
+        EXPECT_EQ(name.textFormat(), Qt::PlainText);
+        EXPECT_EQ(shownToolTip(name), c.shown) << "the whole name";
+        EXPECT_EQ(window.window()->width(), width) << "a long name does not widen the window";
+        const QString shown = name.text();
+        if (c.name == longName) {
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("nnn")));
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("n.txt")));
+            EXPECT_LE(name.fontMetrics().horizontalAdvance(shown), name.contentsRect().width());
+        } else {
+            EXPECT_EQ(shown.toStdString(), c.shown);
+        }
+        window.window()->close();
+    }
 }
 
 TEST_F(ListWindowTest, AFileWhoseDatesCannotBeReadShowsUnknown) {

@@ -4,6 +4,7 @@
 #include "info_window/info_window_messages.h"
 #include "platform/diagnostics/log.h"
 #include "platform/ui/icon_theme.h"
+#include "utilities/visible_text.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,7 +34,7 @@ const ToolbarAction toolbarActions[] = {
 };
 
 QString titleOf(const Path &file) {
-    return QString::fromStdString(file.name());
+    return QString::fromStdString(visibleText(file.name()));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "info_window/controllers/size_and_timestamp_view_controller.h"
 
-#include "info_window/controllers/middle_elided_text.h"
+#include "controls/middle_elided_text.h"
 #include "info_window/controllers/modified_mark.h"
 #include "info_window/info_window_messages.h"
 #include "platform/diagnostics/log.h"

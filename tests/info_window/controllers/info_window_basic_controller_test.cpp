@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,27 @@ TEST_F(BasicInfoPane, LongTextsAreCutInTheMiddleButTheNameFieldKeepsItAll) {
     EXPECT_TRUE(location->text().contains(QChar(0x2026))) << location->text().toStdString();
     EXPECT_TRUE(location->text().endsWith(QStringLiteral("end")));
     EXPECT_TRUE(location->toolTip().endsWith(QString::fromStdString(folder.string())));
+}
+
+TEST_F(BasicInfoPane, NamesInLabelsAreShownAsTextWithANewlineMarked) {
+    const auto folder = dir.folder("report <b>draft&lt;2&gt;\nend");
+    auto state = std::make_shared<FakeBasicInfo>("a", pathAt(folder));
+    state->kindText = "<i>Kind</i>";
+    pane->render(state);
+    QCoreApplication::processEvents();
+
+    const QString shownFolder =
+        QString::fromStdString(folder.string()).replace(QLatin1Char('\n'), QChar(0x2424));
+    const auto *location = child<QLabel>("location");
+    EXPECT_EQ(location->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(location->text().contains(QLatin1Char('\n')));
+    EXPECT_TRUE(location->text().endsWith(QStringLiteral("lt;2&gt;\u2424end")))
+        << location->text().toStdString();
+    QTextDocument tip;
+    tip.setHtml(location->toolTip());
+    EXPECT_TRUE(tip.toPlainText().endsWith(shownFolder)) << "the tooltip shows the markup as text";
+    EXPECT_EQ(child<QLabel>("kind")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(text("kind"), QStringLiteral("<i>Kind</i>"));
 }
 
 TEST_F(BasicInfoPane, AnEditedNameIsSentOnceAsTyped) {

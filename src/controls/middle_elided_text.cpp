@@ -1,8 +1,11 @@
-#include "info_window/controllers/middle_elided_text.h"
+#include "controls/middle_elided_text.h"
+
+#include "utilities/visible_text.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTextDocument>
 
 namespace {
 
@@ -38,7 +41,11 @@ void setMiddleElidedText(QLabel &label, const QString &text) {
     // The full text is set only here, so a label without one has no filter yet.
     if (!label.property(fullTextProperty).isValid())
         new ElideOnResize(label);
-    label.setProperty(fullTextProperty, text);
-    label.setToolTip(text);
+    const QString shown = visibleText(text);
+    // A name is text, never markup: the label shows it plainly, and a tooltip that would
+    // pass for rich text gets it escaped.
+    label.setTextFormat(Qt::PlainText);
+    label.setProperty(fullTextProperty, shown);
+    label.setToolTip(Qt::mightBeRichText(shown) ? Qt::convertFromPlainText(shown) : shown);
     elide(label);
 }
