@@ -19,12 +19,28 @@ std::atomic<bool> closeInterrupted{false};
 std::atomic<bool> recordingSyncs{false};
 
 std::mutex stateMutex;
+std::function<void()> beforeNextChmod;
 std::atomic<int> repeated{0};
 std::set<std::pair<dev_t, ino_t>> syncedItems;
 int syncfsCalls = 0;
 
 template <typename Function> Function next(const char *name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// True when the call is to fail as unsupported.
+bool chmodFails() {
+    std::function<void()> act;
+    {
+        std::lock_guard lock(stateMutex);
+        act = std::exchange(beforeNextChmod, nullptr);
+    }
+    if (act)
+        act();
+    if (!chmodUnsupported)
+        return false;
+    errno = ENOSYS;
+    return true;
 }
 
 void recordSync(int fd) {
@@ -51,28 +67,22 @@ int renameat2(int oldDir, const char *oldName, int newDir, const char *newName,
 }
 
 int chmod(const char *path, mode_t mode) noexcept {
-    if (chmodUnsupported) {
-        errno = ENOSYS;
+    if (chmodFails())
         return -1;
-    }
     static const auto real = next<int (*)(const char *, mode_t)>("chmod");
     return real(path, mode);
 }
 
 int fchmod(int fd, mode_t mode) noexcept {
-    if (chmodUnsupported) {
-        errno = ENOSYS;
+    if (chmodFails())
         return -1;
-    }
     static const auto real = next<int (*)(int, mode_t)>("fchmod");
     return real(fd, mode);
 }
 
 int fchmodat(int dirFd, const char *name, mode_t mode, int flags) noexcept {
-    if (chmodUnsupported) {
-        errno = ENOSYS;
+    if (chmodFails())
         return -1;
-    }
     static const auto real = next<int (*)(int, const char *, mode_t, int)>("fchmodat");
     return real(dirFd, name, mode, flags);
 }
@@ -125,6 +135,15 @@ ChmodUnsupported::ChmodUnsupported() {
 }
 ChmodUnsupported::~ChmodUnsupported() {
     chmodUnsupported = false;
+}
+
+BeforeNextChmod::BeforeNextChmod(std::function<void()> act) {
+    std::lock_guard lock(stateMutex);
+    beforeNextChmod = std::move(act);
+}
+BeforeNextChmod::~BeforeNextChmod() {
+    std::lock_guard lock(stateMutex);
+    beforeNextChmod = nullptr;
 }
 
 CloseInterrupted::CloseInterrupted() {

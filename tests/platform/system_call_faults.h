@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -23,6 +24,13 @@ struct NoReplaceRefused {
 struct ChmodUnsupported {
     ChmodUnsupported();
     ~ChmodUnsupported();
+};
+
+/// Runs `act` just before the next chmod, fchmod or fchmodat: the moment between a
+/// check and a change.
+struct BeforeNextChmod {
+    explicit BeforeNextChmod(std::function<void()> act);
+    ~BeforeNextChmod();
 };
 
 /// close releases the descriptor and then reports EINTR, as Linux may when a signal
