@@ -11,7 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,7 +23,7 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <random>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -118,9 +118,18 @@ void copyData(int in, int out) {
 }
 
 // What a destination answers for something it cannot store, as vfat and ramfs do for
-// user attributes and modes. Like `cp -a`, the copy keeps the data and goes on.
+// user attributes and modes, and a FUSE file system without a chmod operation. Like
+// `cp -a`, the copy keeps the data and goes on.
 bool cannotStore(int error) {
-    return error == ENOTSUP || error == EPERM;
+    return error == ENOTSUP || error == EPERM || error == ENOSYS;
+}
+
+// What the copy made reaches the disk before its name appears in the destination, or
+// a crash could leave an empty file there, and a move take away the only full copy.
+// EINVAL: the file system has nothing it could sync.
+void syncMade(int fd) {
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        failWithErrno();
 }
 
 void warnNotKept(const std::string &what, const std::string &path, int error) {
@@ -244,12 +253,26 @@ struct CopiedItem {
     std::vector<CopiedItem> children; // a folder's
 };
 
+// Device and inode of each item a copy made, the only items its clean-up may take.
+using MadeItems = std::set<std::pair<dev_t, ino_t>>;
+
+void noteMade(MadeItems &made, const struct stat &status) {
+    made.emplace(status.st_dev, status.st_ino);
+}
+
+void noteMade(MadeItems &made, int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        failWithErrno();
+    noteMade(made, status);
+}
+
 // One copy into a staging folder. Paths are relative to the staging folder; their first
 // name is the destination's own.
 class TreeCopy {
 public:
-    TreeCopy(int stageFd, std::string destinationFolder)
-        : m_stage(stageFd), m_destinationFolder(std::move(destinationFolder)) {}
+    TreeCopy(int stageFd, MadeItems &made, std::string destinationFolder)
+        : m_stage(stageFd), m_made(made), m_destinationFolder(std::move(destinationFolder)) {}
 
     // Makes `path` in `dstDir` (which holds its last name) as a copy of `srcName` in
     // `srcDir`, described by `source`.
@@ -273,9 +296,11 @@ public:
                 ::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
             if (out.get() < 0)
                 failWithErrno();
+            noteMade(m_made, out.get());
             copyData(in.get(), out.get());
             copyUserAttributes(in.get(), out.get(), shown);
             copyStatus(out.get(), source, shown);
+            syncMade(out.get());
             break;
         }
         case S_IFDIR: {
@@ -283,17 +308,21 @@ public:
             if (::mkdirat(dstDir, dstName, 0700) != 0)
                 failWithErrno();
             FileDescriptor out = openFolder(dstDir, dstName);
+            noteMade(m_made, out.get());
             for (const std::string &name : namesIn(in.get()))
                 copied.children.push_back(copyEntry(in.get(), name.c_str(), out.get(),
                                                     path + "/" + name,
                                                     statEntry(in.get(), name.c_str())));
             copyUserAttributes(in.get(), out.get(), shown);
             copyStatus(out.get(), source, shown);
+            // Its entries, links and nodes among them, with it.
+            syncMade(out.get());
             break;
         }
         case S_IFLNK: {
             if (::symlinkat(readLink(srcDir, srcName, source).c_str(), dstDir, dstName) != 0)
                 failWithErrno();
+            noteMade(m_made, statEntry(dstDir, dstName));
             copyStatusAt(dstDir, dstName, source, shown);
             break;
         }
@@ -302,6 +331,7 @@ public:
             // would wait for a writer that may never come.
             if (::mknodat(dstDir, dstName, source.st_mode & (S_IFMT | 0700), source.st_rdev) != 0)
                 failWithErrno();
+            noteMade(m_made, statEntry(dstDir, dstName));
             copyStatusAt(dstDir, dstName, source, shown);
             break;
         }
@@ -324,27 +354,42 @@ private:
     }
 
     int m_stage;
+    MadeItems &m_made;
     std::string m_destinationFolder;
     std::map<std::pair<dev_t, ino_t>, std::string> m_firstCopies;
 };
 
-// Removes `name` in `dirFd` with everything below it, a tree the copy made itself;
-// stops at the first failure. Each folder gets its owner's rights back first, as the
-// copy may already have made it read-only.
-void removeTree(int dirFd, const char *name) {
-    if (::unlinkat(dirFd, name, 0) == 0)
+// Takes away the entries of the folder open as `folderFd` that are items in `made`, with
+// what they hold, and leaves anything else. Folders are entered through descriptors
+// checked to be the folders made, and get their owner's rights back through them first,
+// as the copy may have made them read-only; where the file system refuses that (a FUSE
+// one without chmod) the removal goes on all the same. Best effort: what cannot go stays.
+void removeMade(int folderFd, const MadeItems &made) {
+    std::vector<std::string> names;
+    try {
+        names = namesIn(folderFd);
+    } catch (const Error &) {
         return;
-    if (errno != EISDIR)
-        failWithErrno();
-    if (::fchmodat(dirFd, name, 0700, 0) != 0)
-        failWithErrno();
-    {
-        FileDescriptor folder = openFolder(dirFd, name);
-        for (const std::string &child : namesIn(folder.get()))
-            removeTree(folder.get(), child.c_str());
     }
-    if (::unlinkat(dirFd, name, AT_REMOVEDIR) != 0)
-        failWithErrno();
+    for (const std::string &name : names) {
+        struct stat status;
+        if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !made.contains({status.st_dev, status.st_ino}))
+            continue;
+        if (!S_ISDIR(status.st_mode)) {
+            ::unlinkat(folderFd, name.c_str(), 0);
+            continue;
+        }
+        FileDescriptor folder(
+            ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened;
+        if (folder.get() < 0 || ::fstat(folder.get(), &opened) != 0 ||
+            opened.st_dev != status.st_dev || opened.st_ino != status.st_ino)
+            continue;
+        ::fchmod(folder.get(), 0700);
+        removeMade(folder.get(), made);
+        ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+    }
 }
 
 // Takes away from the source what the copy made of it, and no more: an item put in the
@@ -432,41 +477,31 @@ bool isWithin(int folderFd, const struct stat &item) {
     }
 }
 
-// Staging folders are named by this prefix and eight of these characters, so that one a
-// killed copy left behind is told apart from anything else in the destination folder.
+// Staging folders are named by this prefix and eight of these characters, drawn from
+// the kernel's random source so that no other user can foresee a name and make it first.
 constexpr std::string_view stagingPrefix = ".quorvel-copy-";
 constexpr std::string_view stagingAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t stagingRandomLength = 8;
 
-bool isStagingName(std::string_view name) {
-    return name.size() == stagingPrefix.size() + stagingRandomLength &&
-           name.starts_with(stagingPrefix) &&
-           name.find_first_not_of(stagingAlphabet, stagingPrefix.size()) == std::string_view::npos;
-}
-
 std::string randomStagingName() {
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, stagingAlphabet.size() - 1);
     std::string name(stagingPrefix);
-    for (size_t i = 0; i < stagingRandomLength; ++i)
-        name += stagingAlphabet[pick(random)];
+    // Bytes past the last whole run of the alphabet are dropped, so each character is
+    // equally likely.
+    constexpr unsigned usable = 256 / stagingAlphabet.size() * stagingAlphabet.size();
+    while (name.size() < stagingPrefix.size() + stagingRandomLength) {
+        unsigned char bytes[16];
+        const ssize_t got = ::getrandom(bytes, sizeof bytes, 0);
+        if (got < 0 && errno != EINTR)
+            failWithErrno();
+        for (ssize_t i = 0; i < got && name.size() < stagingPrefix.size() + stagingRandomLength;
+             ++i)
+            if (bytes[i] < usable)
+                name += stagingAlphabet[bytes[i] % stagingAlphabet.size()];
+    }
     return name;
 }
 
-// A copy holds its staging folder's lock for as long as it runs; the lock goes with the
-// process, so a folder whose lock can be taken was left by a copy that was killed.
-// Answers false where the file system has no locks, and then no clean-up takes the folder
-// either.
-bool lockFolder(int folderFd, int how) {
-    int result;
-    do
-        result = ::flock(folderFd, how);
-    while (result != 0 && errno == EINTR);
-    return result == 0;
-}
-
-// Whether `name` in `parentFd` is still the folder open as `folderFd`, not removed (and
-// perhaps made anew) since it was opened.
+// Whether `name` in `parentFd` is still the folder open as `folderFd`.
 bool stillNamed(int parentFd, const char *name, int folderFd) {
     struct stat opened, named;
     return ::fstat(folderFd, &opened) == 0 &&
@@ -474,40 +509,11 @@ bool stillNamed(int parentFd, const char *name, int folderFd) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-FileDescriptor openStagingFolder(int parentFd, const char *name) {
-    return FileDescriptor(
-        ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-// Best effort: leftovers are no part of the copy at hand, which goes on either way.
-void removeStaleStagingFolders(int parentFd) {
-    std::vector<std::string> names;
-    try {
-        names = namesIn(parentFd);
-    } catch (const Error &) {
-        return;
-    }
-    for (const std::string &name : names) {
-        if (!isStagingName(name))
-            continue;
-        FileDescriptor stale = openStagingFolder(parentFd, name.c_str());
-        if (stale.get() < 0 || !lockFolder(stale.get(), LOCK_EX | LOCK_NB) ||
-            !stillNamed(parentFd, name.c_str(), stale.get()))
-            continue;
-        try {
-            removeTree(parentFd, name.c_str());
-        } catch (const Error &error) {
-            QLOG_WARNING("Copy: leftover {} not removed: {}", name, error.localizedDescription());
-        }
-    }
-}
-
-// A fresh private folder beside the destination, where the copy is assembled, locked
-// for as long as it lives; when it goes, it takes whatever is still in it along.
+// A fresh private folder beside the destination, where the copy is assembled; when it
+// goes, it takes along what the copy made and is still in it, and nothing else.
 class StagingFolder {
 public:
     explicit StagingFolder(int parentFd) : m_parent(parentFd) {
-        removeStaleStagingFolders(parentFd);
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = randomStagingName();
             if (::mkdirat(parentFd, name.c_str(), 0700) != 0) {
@@ -515,16 +521,19 @@ public:
                     continue;
                 failWithErrno();
             }
-            FileDescriptor folder = openStagingFolder(parentFd, name.c_str());
+            FileDescriptor folder(
+                ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (folder.get() < 0) {
                 int error = errno;
                 ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
                 fail(error);
             }
-            // Another copy's clean-up may take the folder between its making and the
-            // lock; once the lock is ours, it can no longer.
-            if (lockFolder(folder.get(), LOCK_EX) &&
-                !stillNamed(parentFd, name.c_str(), folder.get()))
+            // In a folder others may write, the one made could have been swapped for
+            // theirs before it was opened.
+            struct stat status;
+            if (::fstat(folder.get(), &status) != 0)
+                failWithErrno();
+            if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0)
                 continue;
             m_name = std::move(name);
             m_folder = std::move(folder);
@@ -533,21 +542,22 @@ public:
         fail(EEXIST);
     }
     ~StagingFolder() {
-        try {
-            removeTree(m_parent, m_name.c_str());
-        } catch (const Error &) {
-            // The copy's own outcome is the one to report; the next copy retries.
-        }
+        // The copy's own outcome is the one to report; nothing here throws.
+        removeMade(m_folder.get(), m_made);
+        if (stillNamed(m_parent, m_name.c_str(), m_folder.get()))
+            ::unlinkat(m_parent, m_name.c_str(), AT_REMOVEDIR);
     }
     StagingFolder(const StagingFolder &) = delete;
     StagingFolder &operator=(const StagingFolder &) = delete;
 
     int fd() const { return m_folder.get(); }
+    MadeItems &made() { return m_made; }
 
 private:
     int m_parent;
     std::string m_name;
     FileDescriptor m_folder{-1};
+    MadeItems m_made;
 };
 
 CopiedItem copy(const std::string &from, const std::string &to) {
@@ -568,13 +578,12 @@ CopiedItem copy(const std::string &from, const std::string &to) {
         fail(EINVAL);
 
     StagingFolder stage(destination.get());
-    CopiedItem copied = TreeCopy(stage.fd(), target.folder)
+    CopiedItem copied = TreeCopy(stage.fd(), stage.made(), target.folder)
                             .copyEntry(AT_FDCWD, from.c_str(), stage.fd(), target.name, source);
-    // The data must be on disk before the name appears, or a crash could leave an empty
-    // file under the destination name.
-    if (::syncfs(stage.fd()) != 0)
-        failWithErrno();
+    syncMade(stage.fd());
     renameNoReplace(stage.fd(), target.name.c_str(), destination.get(), target.name.c_str());
+    // The name too, before a move takes the source away.
+    syncMade(destination.get());
     return copied;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/fs/file_manager.h"
 
+#include "platform/system_call_faults.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -591,33 +592,68 @@ TEST(FileManagerCopy, AttributesTheDestinationCannotStoreAreAWarning) {
     EXPECT_FALSE(fs::exists(file));
 }
 
-TEST(FileManagerCopy, LeftoversOfKilledCopiesGoAtTheNextCopy) {
+// In a folder shared with others, a folder named as a copy's staging folder is another
+// user's (or a copy's still running): a copy takes away only what it made itself.
+TEST(FileManagerCopy, FoldersItDidNotMakeStayWhateverTheirName) {
     TempDir dir;
+    fs::path shared = dir.folder("shared");
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fs::path others = dir.file("shared/.quorvel-copy-k1ll3d00/theirs", "not yours");
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown(others.parent_path().c_str(), 65534, 65534), 0);
+    }
     fs::path source = dir.file("source", "data");
+
+    EXPECT_EQ(codeOf(file_manager::copyItem(source, shared / "copy")), 0);
+
+    EXPECT_EQ(namesIn(shared), (std::set<std::string>{"copy", ".quorvel-copy-k1ll3d00"}));
+    EXPECT_EQ(contentsOfFile(others), "not yours");
+    EXPECT_EQ(contentsOfFile(shared / "copy"), "data");
+}
+
+// A FUSE file system without chmod refuses every mode change with ENOSYS: the copy
+// keeps the data, and a copy that fails still takes away all it made.
+TEST(FileManagerCopy, ChmodUnsupportedIsAWarningAndAFailedCopyLeavesNothing) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
     fs::path out = dir.folder("out");
-    // What a copy killed midway leaves: a staging folder whose lock nobody holds, with
-    // part of a tree in it, read-only parts included.
-    dir.file("out/.quorvel-copy-k1ll3d00/copy/sub/file", "partial");
-    fs::permissions(out / ".quorvel-copy-k1ll3d00" / "copy" / "sub", fs::perms(0555));
-    // A copy still running holds its staging folder's lock.
-    fs::path running = dir.folder("out/.quorvel-copy-runn1ng0");
-    int held = open(running.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    // Names of other shapes are none of the copy's business.
-    for (const char *name :
-         {".quorvel-copy-mine", ".quorvel-copy-ABCDEFGH", "quorvel-copy-k1ll3d00"})
-        dir.folder(std::string("out/") + name);
-    dir.file("out/.quorvel-copy-f11e0000", "a file");
+    fs::permissions(out, fs::perms::all);
+    dir.file("good/file", "data");
+    dir.file("bad/sub/readable", "two");
+    dir.file("bad/sub/secret", "three");
+    fs::permissions(dir / "bad/sub/secret", fs::perms::none);
+    system_call_faults::ChmodUnsupported unsupported;
 
-    EXPECT_EQ(codeOf(file_manager::copyItem(source, out / "copy")), 0);
-    close(held);
+    {
+        LogCapture log;
+        EXPECT_EQ(codeOf(file_manager::copyItem(dir / "good", out / "good")), 0);
+        EXPECT_EQ(contentsOfFile(out / "good/file"), "data");
+        EXPECT_TRUE(log.contains("mode of"));
+    }
+    const int result = runUnprivileged(
+        [&] { return static_cast<int>(codeOf(file_manager::copyItem(dir / "bad", out / "bad"))); });
+    EXPECT_EQ(result, EACCES);
+    EXPECT_EQ(namesIn(out), (std::set<std::string>{"good"}));
+}
 
-    EXPECT_EQ(namesIn(out),
-              (std::set<std::string>{"copy", ".quorvel-copy-runn1ng0", ".quorvel-copy-mine",
-                                     ".quorvel-copy-ABCDEFGH", "quorvel-copy-k1ll3d00",
-                                     ".quorvel-copy-f11e0000"}));
-    EXPECT_EQ(contentsOfFile(out / "copy"), "data");
+// Each file and folder made is synced before its name appears, and nothing more: never
+// the whole destination file system.
+TEST(FileManagerCopy, SyncsWhatItMadeAndNotTheFileSystem) {
+    TempDir dir;
+    dir.file("source/file", "data");
+    dir.file("source/sub/inner", "more");
+    fs::create_symlink("file", dir / "source/link");
+    system_call_faults::SyncRecorder syncs;
+
+    ASSERT_EQ(codeOf(file_manager::copyItem(dir / "source", dir / "copy")), 0);
+
+    EXPECT_EQ(syncs.fileSystemSyncs(), 0);
+    const auto synced = syncs.synced();
+    for (const fs::path &made :
+         {dir / "copy", dir / "copy/file", dir / "copy/sub", dir / "copy/sub/inner", dir.path()}) {
+        const struct stat status = statusOf(made);
+        EXPECT_TRUE(synced.contains({status.st_dev, status.st_ino})) << made;
+    }
 }
 
 TEST(FileManagerMove, AcrossFileSystemsKeepsWhatWasAddedMeanwhile) {
