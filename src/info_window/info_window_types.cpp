@@ -22,16 +22,6 @@ std::string_view caseName(TimestampType type) {
     return "unknown";
 }
 
-std::string timestampSheetTitle(TimestampType type) {
-    switch (type) {
-    case TimestampType::Creation: return "Creation Date";
-    case TimestampType::Modified: return "Last Modified Date";
-    case TimestampType::Accessed: return "Last Accessed Date";
-    case TimestampType::LastBackup: return "Last Backup Date";
-    }
-    return {};
-}
-
 std::string_view caseName(InfoWindowEditableField field) {
     switch (field) {
     case InfoWindowEditableField::FileName: return "FileName";

@@ -26,9 +26,6 @@ std::optional<TimestampType> timestampTypeFromRawValue(int rawValue);
 
 /// The case's name as written here ("LastBackup"), for log texts.
 std::string_view caseName(TimestampType type);
-/// The title of a date sheet editing `type`: "Creation Date", "Last Modified Date",
-/// "Last Accessed Date" or "Last Backup Date".
-std::string timestampSheetTitle(TimestampType type);
 
 enum class InfoWindowEditableField { FileName, Comments, CreatorCode, TypeCode };
 

@@ -169,24 +169,7 @@ ChangeTracker<std::string> &fieldTracker(PathState &file, InfoWindowEditableFiel
 }
 
 ChangeTracker<Date> &dateTracker(PathState &file, TimestampType type) {
-    switch (type) {
-    case TimestampType::Creation: return file.created();
-    case TimestampType::Modified: return file.modified();
-    case TimestampType::Accessed: return file.accessed();
-    case TimestampType::LastBackup: break;
-    }
-    return file.lastBackup();
-}
-
-ChangeTracker<bool> &flagTracker(PathState &file, FileFlag flag) {
-    switch (flag) {
-    case FileFlag::ExtensionHidden: return file.isExtensionHidden();
-    case FileFlag::NameLocked: return file.isNameLocked();
-    case FileFlag::Locked: return file.isFileLocked();
-    case FileFlag::Invisible: return file.isFileInvisible();
-    case FileFlag::Stationary: break;
-    }
-    return file.isStationary();
+    return file.tracker<Date>(editableValue(type));
 }
 
 Result fieldUpdated(const FieldUpdatedMsg &msg, const InfoWindowState &state) {
@@ -274,7 +257,7 @@ Result buttonClicked(const ButtonClickedMsg &msg, const InfoWindowState &state) 
 }
 
 Result flagToggled(const ToggleFileFlagMsg &msg, const InfoWindowState &state) {
-    auto &flag = flagTracker(state.currentState(), msg.flag);
+    auto &flag = state.currentState().tracker<bool>(editableValue(msg.flag));
     flag.value = !flag.value.value_or(false);
     return edited(state);
 }

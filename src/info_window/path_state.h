@@ -1,9 +1,11 @@
 #pragma once
 
+#include "info_window/editable_attributes.h"
 #include "info_window/info_window_commands.h"
 #include "info_window/pane_states.h"
 
 #include <memory>
+#include <variant>
 
 /// The info window's model of one file: every value its panes show, read once when the
 /// state is built, with a tracker for each value the window can edit. Shared by the
@@ -20,15 +22,24 @@ public:
     /// cannot be had (the file is gone): no state exists without it.
     static std::shared_ptr<PathState> withPath(const Path &path);
 
-    /// Some tracked value differs from what was read; the version is not compared.
+    /// One editable value's tracker, for code that picks the value at run time.
+    using Tracker =
+        std::variant<ChangeTracker<platform::Image> *, ChangeTracker<std::string> *,
+                     ChangeTracker<std::unordered_set<FinderTag>> *, ChangeTracker<bool> *,
+                     ChangeTracker<Date> *, ChangeTracker<FilePermissions> *>;
+    Tracker tracker(EditableValue value);
+    /// The tracker of `value`, whose type the caller knows.
+    template <class T> ChangeTracker<T> &tracker(EditableValue value) {
+        return *std::get<ChangeTracker<T> *>(tracker(value));
+    }
+    /// Whether the user edited `value`: its tracker differs from what was read.
+    bool edited(EditableValue value) const;
+    /// Some editable value was edited; the version is not one.
     bool changed() const;
     /// Package, alias, folder, link or regular file, the first that applies.
     FileType fileType() const override;
-    /// The writes of the values current now, to run later on any thread: dates and
-    /// hidden flag, access rights, Finder comment, then the rename. Each failed step is
-    /// logged and the next one still runs. The function answers the file's new path
-    /// when it renamed the file, the failed writes of edited values, and the edits it
-    /// has no write for.
+    /// The writes of the edited values as they are now, to run later on any thread
+    /// (applyEdits); values not edited are left as the disk holds them then.
     ApplyChanges::ChangeSet generateChangeSet() const;
 
     const ChangeTracker<platform::Image> &icon() const override { return m_icon; }
@@ -88,9 +99,6 @@ public:
     ChangeTracker<std::string> &version() { return m_version; }
 
 private:
-    /// The edited values that no step writes, as the apply's alert names them.
-    std::vector<std::string> unwrittenEdits() const;
-
     PathState(const Path &path, std::shared_ptr<const FullAttributeView> attrs,
               std::optional<std::string> version, std::optional<std::string> attachedComment);
 

@@ -1,3 +1,4 @@
+#include "info_window/date_sheet_title.h"
 #include "info_window/info_window_types.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ TEST(InfoWindowEnums, RawValuesMapToCasesInOrderAndNothingOutside) {
 }
 
 TEST(InfoWindowEnums, DateSheetTitlesNameTheDate) {
-    EXPECT_EQ(timestampSheetTitle(TimestampType::Creation), "Creation Date");
-    EXPECT_EQ(timestampSheetTitle(TimestampType::Modified), "Last Modified Date");
-    EXPECT_EQ(timestampSheetTitle(TimestampType::Accessed), "Last Accessed Date");
-    EXPECT_EQ(timestampSheetTitle(TimestampType::LastBackup), "Last Backup Date");
+    EXPECT_EQ(dateSheetTitle(TimestampType::Creation), QStringLiteral("Creation Date"));
+    EXPECT_EQ(dateSheetTitle(TimestampType::Modified), QStringLiteral("Last Modified Date"));
+    EXPECT_EQ(dateSheetTitle(TimestampType::Accessed), QStringLiteral("Last Accessed Date"));
+    EXPECT_EQ(dateSheetTitle(TimestampType::LastBackup), QStringLiteral("Last Backup Date"));
 }

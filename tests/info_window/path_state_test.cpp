@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -316,6 +317,8 @@ TEST_F(PathStateTest, VanishedFileLogsEveryStepAndRunsThemAll) {
     const fs::path file = dir.file("file.txt");
     const auto state = stateOf(file);
     ASSERT_NE(state, nullptr);
+    state->modified().value = someMoment;
+    state->access().value = FilePermissions::ownerRead() | FilePermissions::ownerWrite();
     state->finderComment().value = "comment";
     state->name().value = "renamed.txt";
     fs::remove(file);
@@ -342,6 +345,7 @@ TEST_F(PathStateTest, StepsRefusedToAnotherUserAreLoggedAndTheLaterOnesStillRun)
                               fs::perms::others_read);
     const auto state = stateOf(file);
     ASSERT_NE(state, nullptr);
+    state->modified().value = someMoment;
     state->access().value = FilePermissions::ownerRead();
     state->finderComment().value = "comment";
     state->name().value = "renamed.txt";
@@ -363,6 +367,28 @@ TEST_F(PathStateTest, StepsRefusedToAnotherUserAreLoggedAndTheLaterOnesStillRun)
     EXPECT_EQ(modeOf(file), 0644u);
     EXPECT_EQ(extendedAttribute(pathAt(file).url, FinderCommentPropertyName), std::nullopt);
     EXPECT_FALSE(fs::exists(dir / "renamed.txt"));
+}
+
+// Another program saved the file while its window was open; applying a comment keeps
+// the new contents' date, so backups and builds still see them as new.
+TEST_F(PathStateTest, ApplyKeepsTheDatesAnotherWriterGaveTheFile) {
+    const fs::path file = dir.file("doc.txt", "v1");
+    setFileTimes(file, someMoment - 24h, someMoment - 24h);
+    const auto state = stateOf(file);
+    ASSERT_NE(state, nullptr);
+    std::ofstream(file, std::ios::trunc) << "v2";
+    setFileTimes(file, someMoment, someMoment);
+    state->finderComment().value = "reviewed";
+
+    const ChangeSetResult result = state->generateChangeSet()(pathAt(file));
+
+    EXPECT_THAT(result.failures, IsEmpty());
+    const auto view = pathAt(file).fileSystem->allAttributes(pathAt(file));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->lastModifiedDate(), someMoment);
+    EXPECT_EQ(view->lastAccessedDate(), someMoment);
+    EXPECT_EQ(view->comments(), "reviewed");
+    EXPECT_EQ(contentsOfFile(file), "v2");
 }
 
 TEST_F(PathStateTest, RenameAnswersTheNewPathInTheSameFolder) {

@@ -89,6 +89,23 @@ long errorCodeOf(const std::function<void()> &update) {
     return 0;
 }
 
+using BasicValue = MutableBasicAttributes::Value;
+using BasicFailures = std::vector<std::pair<BasicValue, long>>;
+
+// The values a basic update reported unwritten, each with its POSIX code.
+BasicFailures basicFailuresOf(const std::function<void()> &update) {
+    BasicFailures failures;
+    try {
+        update();
+    } catch (const BasicAttributesNotWritten &error) {
+        for (const auto &failure : error.failures()) {
+            EXPECT_EQ(failure.error.domain(), platform::NSPOSIXErrorDomain);
+            failures.emplace_back(failure.value, failure.error.code());
+        }
+    }
+    return failures;
+}
+
 // A basic view that is not an editable copy, with fixed values.
 FakeBasicView fixedBasicView() {
     FakeBasicView view;
@@ -215,18 +232,42 @@ TEST_F(AttributeWrites, BasicUpdateWritesNothingWithoutAnEditedCopy) {
     EXPECT_FALSE(fs::exists(dir / ".hidden"));
 }
 
-TEST_F(AttributeWrites, EditedCopyWritesAllFourValues) {
-    auto copy = editableCopyWithOwnBirthTime(file);
-    if (!copy)
-        GTEST_SKIP() << "no birth times under " << dir.path();
-    EXPECT_TRUE(copy->hasChanges());
-    // Only the creation date was set; the others are written as the copy holds them.
-    fileSystem.updateBasicAttributes(pathAt(file), *copy);
+// A value not set on the copy is left as the disk has it, whatever the copy holds: a
+// date another program wrote since the copy was made survives, and the list of an
+// unedited hidden flag is not touched.
+TEST_F(AttributeWrites, EditedCopyWritesOnlyTheValuesSetOnIt) {
+    const struct {
+        const char *label;
+        std::function<void(MutableBasicAttributes &)> set;
+        Date modified;
+        Date accessed;
+        bool listed;
+    } cases[] = {
+        {"the creation date as it is", [](auto &) {}, Date(1'100'000'000s + 222ns),
+         Date(1'000'000'000s + 111ns), false},
+        {"the modification date", [](auto &c) { c.setLastModifiedDate(Date(7000s)); }, Date(7000s),
+         Date(1'000'000'000s + 111ns), false},
+        {"the access date", [](auto &c) { c.setLastAccessedDate(Date(8000s)); },
+         Date(1'100'000'000s + 222ns), Date(8000s), false},
+        {"the hidden flag", [](auto &c) { c.setInvisible(true); }, Date(1'100'000'000s + 222ns),
+         Date(1'000'000'000s + 111ns), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        setFileTimes(file, Date(1'000'000'000s + 111ns), Date(1'100'000'000s + 222ns));
+        fs::remove(dir / ".hidden");
+        // The copy holds other dates and the flag set, as a state read long ago would.
+        auto copy = editableCopyWithOwnBirthTime(file);
+        if (!copy)
+            GTEST_SKIP() << "no birth times under " << dir.path();
+        c.set(*copy);
+        fileSystem.updateBasicAttributes(pathAt(file), *copy);
 
-    const struct stat after = lstatOf(file);
-    EXPECT_EQ(dateOf(after.st_mtim), Date(2000s));
-    EXPECT_EQ(dateOf(after.st_atim), Date(3000s));
-    EXPECT_EQ(contentsOfFile(dir / ".hidden"), "item\n");
+        const struct stat after = lstatOf(file);
+        EXPECT_EQ(dateOf(after.st_mtim), c.modified);
+        EXPECT_EQ(dateOf(after.st_atim), c.accessed);
+        EXPECT_EQ(fs::exists(dir / ".hidden"), c.listed);
+    }
 }
 
 TEST_F(AttributeWrites, DatesKeepNanosecondsAndDatesBefore1970) {
@@ -251,19 +292,22 @@ TEST_F(AttributeWrites, DatesOfALinkAreTheLinksOwn) {
     auto copy = editableCopyWithOwnBirthTime(link);
     if (!copy)
         GTEST_SKIP() << "no birth times under " << dir.path();
-    copy->setInvisible(false);
+    copy->setLastModifiedDate(Date(2000s));
     fileSystem.updateBasicAttributes(pathAt(link), *copy);
 
     EXPECT_EQ(dateOf(lstatOf(link).st_mtim), Date(2000s));
     EXPECT_EQ(dateOf(lstatOf(file).st_mtim), dateOf(targetBefore.st_mtim));
 }
 
-TEST_F(AttributeWrites, OtherCreationDateFailsAfterTheOtherValuesAreWritten) {
+TEST_F(AttributeWrites, OtherCreationDateFailsAloneAndTheOtherValuesAreWritten) {
     MutableBasicAttributes copy{fixedBasicView()};
     copy.setCreationDate(Date(42s));
-    EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); }), ENOTSUP);
+    copy.setLastModifiedDate(Date(2000s));
+    copy.setInvisible(true);
+    EXPECT_EQ(basicFailuresOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); }),
+              (BasicFailures{{BasicValue::CreationDate, ENOTSUP}}));
     EXPECT_EQ(dateOf(lstatOf(file).st_mtim), Date(2000s));
-    EXPECT_EQ(dateOf(lstatOf(file).st_atim), Date(3000s));
+    EXPECT_EQ(dateOf(lstatOf(file).st_atim), Date(1'000'000'000s + 111ns));
     EXPECT_EQ(contentsOfFile(dir / ".hidden"), "item\n");
 }
 
@@ -351,8 +395,9 @@ TEST_F(AttributeWrites, HiddenListThatCannotBeReadIsNeverReplaced) {
     ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
     int code = runUnprivileged([&] {
-        return static_cast<int>(
-            errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), *copy); }));
+        const BasicFailures failures =
+            basicFailuresOf([&] { fileSystem.updateBasicAttributes(pathAt(file), *copy); });
+        return failures.empty() ? 0 : static_cast<int>(failures.front().second);
     });
     EXPECT_EQ(code, EACCES);
     EXPECT_EQ(contentsOfFile(dir / ".hidden"), "secret\n");
@@ -363,9 +408,13 @@ TEST_F(AttributeWrites, HiddenListThatIsALinkIsLeftAlone) {
     if (!copy)
         GTEST_SKIP() << "no birth times under " << dir.path();
     copy->setInvisible(true);
+    copy->setLastModifiedDate(Date(2000s));
     fs::path elsewhere = dir.file("elsewhere", "a\n");
     fs::create_symlink(elsewhere, dir / ".hidden");
-    EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), *copy); }), ELOOP);
+    EXPECT_EQ(basicFailuresOf([&] { fileSystem.updateBasicAttributes(pathAt(file), *copy); }),
+              (BasicFailures{{BasicValue::LastModifiedDate, ELOOP},
+                             {BasicValue::Invisible, ELOOP},
+                             {BasicValue::CreationDate, ELOOP}}));
     EXPECT_TRUE(fs::is_symlink(dir / ".hidden"));
     EXPECT_EQ(contentsOfFile(elsewhere), "a\n");
     // The list is checked before the dates are written, so the refusal changed nothing.
@@ -379,25 +428,42 @@ TEST_F(AttributeWrites, NameThatCannotBeOneLineIsNotListed) {
     if (!copy)
         GTEST_SKIP() << "no birth times under " << dir.path();
     copy->setInvisible(true);
-    EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(odd), *copy); }), EINVAL);
+    EXPECT_EQ(basicFailuresOf([&] { fileSystem.updateBasicAttributes(pathAt(odd), *copy); }),
+              (BasicFailures{{BasicValue::Invisible, EINVAL}, {BasicValue::CreationDate, EINVAL}}));
     EXPECT_EQ(contentsOfFile(dir / ".hidden"), "two\n");
     EXPECT_NE(dateOf(lstatOf(odd).st_mtim), Date(2000s));
 }
 
-TEST_F(AttributeWrites, ListLongerThanTheReadLimitIsRefusedWithNothingWritten) {
-    // The name is listed past the part the reader shows, so the file reads as visible and
-    // a date-only edit asks to write it visible.
+TEST_F(AttributeWrites, ListLongerThanTheWriteLimitIsRefusedWithNothingWritten) {
     writeBytes(dir / ".hidden",
                std::string(platform::hidden_list::listSizeLimit, 'x') + "\nitem\n");
     const std::string before = contentsOfFile(dir / ".hidden");
     auto view = fileSystem.basicAttributes(pathAt(file));
     ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isInvisible()) << "the whole list is read";
+
     MutableBasicAttributes copy(*view);
-    EXPECT_FALSE(copy.isInvisible());
+    copy.setInvisible(false);
     copy.setLastModifiedDate(Date(5000s));
-    EXPECT_EQ(errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); }), EFBIG);
+    std::string reason;
+    try {
+        fileSystem.updateBasicAttributes(pathAt(file), copy);
+    } catch (const BasicAttributesNotWritten &error) {
+        ASSERT_EQ(error.failures().size(), 2u);
+        EXPECT_EQ(error.failures()[1].value, BasicValue::Invisible);
+        EXPECT_EQ(error.failures()[1].error.code(), EFBIG);
+        reason = error.failures()[1].error.localizedDescription();
+    }
+    EXPECT_EQ(reason, "The folder's .hidden list is longer than 1 MiB, too long to be "
+                      "rewritten safely");
     EXPECT_EQ(contentsOfFile(dir / ".hidden"), before);
     EXPECT_EQ(dateOf(lstatOf(file).st_mtim), Date(1'100'000'000s + 222ns));
+
+    // A date alone leaves the list alone, so its length does not matter.
+    MutableBasicAttributes dateOnly(*view);
+    dateOnly.setLastModifiedDate(Date(5000s));
+    EXPECT_NO_THROW(fileSystem.updateBasicAttributes(pathAt(file), dateOnly));
+    EXPECT_EQ(dateOf(lstatOf(file).st_mtim), Date(5000s));
 }
 
 TEST_F(AttributeWrites, DatesBeyondANanosecondCountSurviveAnApplyOfAnotherValue) {
@@ -419,7 +485,7 @@ TEST_F(AttributeWrites, DatesBeyondANanosecondCountSurviveAnApplyOfAnotherValue)
     }
 }
 
-TEST_F(AttributeWrites, DateTheFileSystemDoesNotKeepIsAnErrorNotASuccess) {
+TEST_F(AttributeWrites, DateTheFileSystemDoesNotKeepIsRefusedAndTheOldOneKept) {
     using namespace std::chrono;
     // ext4 clamps dates before 1901-12-13 to that day; other file systems keep them.
     auto view = fileSystem.basicAttributes(pathAt(file));
@@ -427,12 +493,13 @@ TEST_F(AttributeWrites, DateTheFileSystemDoesNotKeepIsAnErrorNotASuccess) {
     MutableBasicAttributes copy(*view);
     const Date early = civil(1800y / July / 4);
     copy.setLastModifiedDate(early);
-    const long code = errorCodeOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); });
-    if (code == 0) {
+    const BasicFailures failures =
+        basicFailuresOf([&] { fileSystem.updateBasicAttributes(pathAt(file), copy); });
+    if (failures.empty()) {
         EXPECT_EQ(dateOf(lstatOf(file).st_mtim), early);
     } else {
-        EXPECT_EQ(code, ERANGE);
-        EXPECT_NE(dateOf(lstatOf(file).st_mtim), early);
+        EXPECT_EQ(failures, (BasicFailures{{BasicValue::LastModifiedDate, ERANGE}}));
+        EXPECT_EQ(dateOf(lstatOf(file).st_mtim), Date(1'100'000'000s + 222ns));
     }
 }
 
@@ -446,8 +513,9 @@ TEST_F(AttributeWrites, UpdatesOfAVanishedFileRaiseTheFirstCallsError) {
     MutableAppleAttributes withoutComment{fixedAppleView()};
     withoutComment.setComments(std::nullopt);
 
+    EXPECT_EQ(basicFailuresOf([&] { fileSystem.updateBasicAttributes(pathAt(gone), basic); }),
+              (BasicFailures{{BasicValue::Invisible, ENOENT}}));
     const std::function<void()> updates[] = {
-        [&] { fileSystem.updateBasicAttributes(pathAt(gone), basic); },
         [&] { fileSystem.updatePosixAttributes(pathAt(gone), posix); },
         [&] { fileSystem.updateFinderAttributes(pathAt(gone), withComment); },
         [&] { fileSystem.updateFinderAttributes(pathAt(gone), withoutComment); },

@@ -7,18 +7,26 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <limits>
 
 namespace platform {
 
 namespace {
 
-timespec timespecOf(Date date) {
+constexpr timespec omitted{0, UTIME_OMIT};
+
+// Absent for a date the kernel's seconds cannot count.
+std::optional<timespec> timespecOf(Date date) {
     const SecondsAndNanoseconds parts = secondsAndNanoseconds(date);
     if (parts.seconds < std::numeric_limits<time_t>::min() ||
         parts.seconds > std::numeric_limits<time_t>::max())
-        throw Error::posix(EOVERFLOW);
+        return std::nullopt;
     return timespec{static_cast<time_t>(parts.seconds), parts.nanoseconds};
+}
+
+timespec timespecOf(const struct statx_timestamp &stamp) {
+    return timespec{static_cast<time_t>(stamp.tv_sec), static_cast<long>(stamp.tv_nsec)};
 }
 
 struct statx statusOf(const std::string &path, unsigned int mask) {
@@ -28,15 +36,55 @@ struct statx statusOf(const std::string &path, unsigned int mask) {
     return status;
 }
 
-} // namespace
-
-void setItemTimes(const std::string &path, Date accessed, Date modified) {
-    const timespec times[2] = {timespecOf(accessed), timespecOf(modified)};
+void setTimes(const std::string &path, const timespec (&times)[2]) {
     if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) < 0)
         throw Error::posix(errno);
+}
+
+// The date to ask for, or UTIME_OMIT for one not asked or not countable (then `refusal`
+// says EOVERFLOW).
+timespec asked(const std::optional<Date> &date, int &refusal) {
+    if (!date)
+        return omitted;
+    if (const std::optional<timespec> stamp = timespecOf(*date))
+        return *stamp;
+    refusal = EOVERFLOW;
+    return omitted;
+}
+
+// A file system keeps dates at its own precision (FAT: two seconds); anything farther
+// off is a date it clamped.
+bool kept(const std::optional<Date> &date, const struct statx_timestamp &stored) {
+    using namespace std::chrono_literals;
+    const DateDuration offBy = dateOf(stored) - *date;
+    return offBy < DateDuration(2s) && offBy > -DateDuration(2s);
+}
+
+} // namespace
+
+ItemTimesRefusal setItemTimes(const std::string &path, std::optional<Date> accessed,
+                              std::optional<Date> modified) {
+    ItemTimesRefusal refusal;
+    const timespec times[2] = {asked(accessed, refusal.accessed),
+                               asked(modified, refusal.modified)};
+    if (times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT)
+        return refusal;
+    const struct statx before = statusOf(path, STATX_ATIME | STATX_MTIME);
+    setTimes(path, times);
+
     const struct statx stored = statusOf(path, STATX_ATIME | STATX_MTIME);
-    if (dateOf(stored.stx_atime) != accessed || dateOf(stored.stx_mtime) != modified)
-        throw Error::posix(ERANGE);
+    timespec restored[2] = {omitted, omitted};
+    if (times[0].tv_nsec != UTIME_OMIT && !kept(accessed, stored.stx_atime)) {
+        refusal.accessed = ERANGE;
+        restored[0] = timespecOf(before.stx_atime);
+    }
+    if (times[1].tv_nsec != UTIME_OMIT && !kept(modified, stored.stx_mtime)) {
+        refusal.modified = ERANGE;
+        restored[1] = timespecOf(before.stx_mtime);
+    }
+    if (refusal.accessed == ERANGE || refusal.modified == ERANGE)
+        setTimes(path, restored);
+    return refusal;
 }
 
 std::optional<Date> birthTime(const std::string &path) {

@@ -9,12 +9,24 @@
 
 namespace platform {
 
-/// Sets the access and modification dates of the item at `path` to the nanosecond, then
-/// reads them back. Throws a POSIX platform::Error: the errno of the calls, EOVERFLOW
-/// for a date outside the kernel's 64-bit seconds, ERANGE when the file system kept
-/// other dates than those asked (ext4 clamps dates before 1901-12-13, a coarse clock
-/// rounds), since such a write must not pass for a success.
-void setItemTimes(const std::string &path, Date accessed, Date modified);
+/// Why setItemTimes did not store a date it was given; 0 when it stored it or was not
+/// asked to.
+struct ItemTimesRefusal {
+    /// EOVERFLOW for a date outside the kernel's 64-bit seconds (not written); ERANGE
+    /// for one the file system could not hold (written, then put back).
+    int accessed = 0;
+    int modified = 0;
+};
+
+/// Sets the access and modification dates of the item at `path` to the nanosecond; an
+/// absent date is left as the item has it. Each date is read back: one that the file
+/// system kept more than two seconds away from the one asked (ext4 clamps dates before
+/// 1901-12-13, and after 2038 in 128-byte inodes) gets back the date the item had, since
+/// a clamped date must neither pass for a success nor replace the old one. Precision
+/// the file system never keeps (nanoseconds, FAT's two seconds) is lost as `touch`
+/// loses it. Throws a POSIX platform::Error with the errno of the calls.
+ItemTimesRefusal setItemTimes(const std::string &path, std::optional<Date> accessed,
+                              std::optional<Date> modified);
 
 /// The item's birth time; absent where the file system keeps none. Throws a POSIX
 /// platform::Error when the item's status cannot be read.

@@ -1,0 +1,218 @@
+#include "info_window/change_set.h"
+
+#include "platform/fs/hidden_list.h"
+#include "utilities/extended_attributes.h"
+#include "utilities/file_system.h"
+
+#include "support/file_times.h"
+#include "support/log_capture.h"
+#include "support/path_at.h"
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using Date = FileAttributeView::Date;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+Date modifiedOf(const fs::path &file) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(file.c_str(), &status), 0) << file;
+    return platform::dateFromSeconds(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+}
+
+// Midnight UTC of a civil date.
+Date civil(std::chrono::year_month_day day) {
+    return Date(platform::DateDuration(std::chrono::sys_days(day).time_since_epoch()));
+}
+
+bool listed(const fs::path &file) {
+    return platform::hidden_list::isListed(file.parent_path().string(), file.filename().string());
+}
+
+const Date readLongAgo = Date(1'500'000'000s);
+
+class ChangeSet : public testing::Test {
+protected:
+    void SetUp() override {
+        file = dir.file("doc.txt", "v1");
+        setFileTimes(file, readLongAgo, readLongAgo);
+    }
+
+    TempDir dir;
+    fs::path file;
+};
+
+TEST_F(ChangeSet, HiddenFlagAloneIsWrittenWithoutTouchingTheDates) {
+    ChangeSetEdits edits;
+    edits.isInvisible = true;
+    const ChangeSetResult result = applyEdits(edits, pathAt(file));
+    EXPECT_THAT(result.failures, IsEmpty());
+    EXPECT_TRUE(listed(file));
+    EXPECT_EQ(modifiedOf(file), readLongAgo);
+}
+
+// The only edit is the hidden flag, and the list refuses it: nothing else would tell the
+// user that the flag did not land.
+TEST_F(ChangeSet, RefusedHiddenFlagIsReportedWhenItIsTheOnlyEdit) {
+    const struct {
+        const char *label;
+        std::function<void(const TempDir &)> breakList;
+        std::string failure;
+    } cases[] = {
+        {"the list is a link",
+         [](const TempDir &d) { fs::create_symlink(d.file("elsewhere", "a\n"), d / ".hidden"); },
+         "The hidden flag could not be written: Too many levels of symbolic links."},
+        {"the list is too long",
+         [](const TempDir &d) {
+             d.file(".hidden", std::string(platform::hidden_list::listSizeLimit + 1, 'x'));
+         },
+         "The hidden flag could not be written: The folder's .hidden list is longer than 1 "
+         "MiB, too long to be rewritten safely."},
+        {"the list is a folder", [](const TempDir &d) { d.folder(".hidden"); },
+         "The hidden flag could not be written: Invalid argument."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir folder;
+        const fs::path item = folder.file("item", "x");
+        c.breakList(folder);
+        ChangeSetEdits edits;
+        edits.isInvisible = true;
+        LogCapture capture;
+        const ChangeSetResult result = applyEdits(edits, pathAt(item));
+        EXPECT_THAT(result.failures, ElementsAre(c.failure));
+        EXPECT_EQ(capture.texts(platform::log::Severity::Error).size(), 1u);
+    }
+}
+
+// A folder of the user's holding a file of someone else's: the list is the user's to
+// write, the file's dates are not, and they are not asked for.
+TEST_F(ChangeSet, HidingAnotherUsersFileInTheUsersFolderSucceeds) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+    ChangeSetEdits edits;
+    edits.isInvisible = true;
+    const int result = runUnprivileged([&] {
+        const ChangeSetResult written = applyEdits(edits, pathAt(file));
+        return written.failures.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(listed(file));
+    EXPECT_EQ(modifiedOf(file), readLongAgo);
+}
+
+// The user's own file in a folder the user cannot write: the date lands, the flag does
+// not, and the alert says exactly that.
+TEST_F(ChangeSet, PartialWriteNamesOnlyWhatDidNotLand) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user needs root to make";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+    ChangeSetEdits edits;
+    edits.modified = Date(86400s);
+    edits.isInvisible = true;
+    const int result = runUnprivileged([&] {
+        const ChangeSetResult written = applyEdits(edits, pathAt(file));
+        return written.failures ==
+                       std::vector<std::string>{
+                           "The hidden flag could not be written: Permission denied."}
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(modifiedOf(file), Date(86400s));
+    EXPECT_FALSE(listed(file));
+}
+
+TEST_F(ChangeSet, EveryStepsAlertTextNamesItsValue) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    // The unprivileged user may write the folder but not the root-owned file.
+    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+    ChangeSetEdits edits;
+    edits.modified = Date(86400s);
+    edits.accessed = Date(86400s);
+    edits.access = FilePermissions::ownerRead() | FilePermissions::ownerWrite();
+    edits.finderComment = "comment";
+    const std::vector<std::string> expected = {
+        "The modification date and the access date could not be written: Operation not "
+        "permitted.",
+        "The access rights could not be written: Operation not permitted.",
+        "The Finder comment could not be written: Permission denied."};
+    const int result = runUnprivileged([&] {
+        const ChangeSetResult written = applyEdits(edits, pathAt(file));
+        return written.failures == expected ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(modifiedOf(file), readLongAgo);
+}
+
+// A date the file system cannot hold: ext4 keeps dates from 1901-12-13 on, and with
+// 128-byte inodes none after 2038-01-19.
+class ClampingFileSystem : public testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting an image needs root";
+        const fs::path image = dir / "small.ext4";
+        mountPoint = dir.folder("mounted");
+        const std::string make = "truncate -s 8M '" + image.string() +
+                                 "' && mkfs.ext4 -q -F -I 128 '" + image.string() +
+                                 "' >/dev/null 2>&1 && mount -o loop '" + image.string() + "' '" +
+                                 mountPoint.string() + "' 2>/dev/null";
+        if (std::system(make.c_str()) != 0)
+            GTEST_SKIP() << "no loop device or ext4 tools here";
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted)
+            ::umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+
+    TempDir dir;
+    fs::path mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(ClampingFileSystem, DateOutOfRangeIsRefusedAndTheOldDateKept) {
+    using namespace std::chrono;
+    const fs::path file = mountPoint / "doc.txt";
+    std::ofstream(file) << "v1";
+    setFileTimes(file, readLongAgo, readLongAgo);
+    for (const Date date : {civil(1900y / January / 1), civil(2040y / January / 1)}) {
+        ChangeSetEdits edits;
+        edits.modified = date;
+        const ChangeSetResult result = applyEdits(edits, pathAt(file));
+        EXPECT_THAT(result.failures,
+                    ElementsAre("The modification date could not be written: the file system "
+                                "cannot store that date."));
+        EXPECT_EQ(modifiedOf(file), readLongAgo);
+    }
+    // The nanoseconds a 128-byte inode cannot keep are lost as touch loses them.
+    ChangeSetEdits precise;
+    precise.modified = readLongAgo + 1s + 123ns;
+    EXPECT_THAT(applyEdits(precise, pathAt(file)).failures, IsEmpty());
+    EXPECT_EQ(modifiedOf(file), readLongAgo + 1s);
+}
+
+} // namespace
