@@ -1,6 +1,8 @@
 #include "controls/immutable_button.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace {
 
@@ -18,6 +20,16 @@ bool ImmutableButton::event(QEvent *event) {
     if (event->type() == QEvent::Shortcut)
         return true;
     return QCheckBox::event(event);
+}
+
+void ImmutableButton::paintEvent(QPaintEvent *) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken |
+                      QStyle::State_HasFocus);
+    option.palette.setCurrentColorGroup(QPalette::Disabled);
+    painter.drawControl(QStyle::CE_CheckBox, option);
 }
 
 void ImmutableButton::mousePressEvent(QMouseEvent *) {}

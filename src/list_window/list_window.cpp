@@ -11,10 +11,8 @@
 #include "utilities/file_system.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 
 #include <array>
@@ -109,8 +107,6 @@ void ListWindow::windowDidLoad() {
             &ListWindow::openInfoWindow);
     connect(m_outlineView, &platform::OutlineView::selectionDidChange, this,
             &ListWindow::outlineViewSelectionDidChange);
-    auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), root);
-    connect(closeShortcut, &QShortcut::activated, root, &QWidget::close);
 
     std::weak_ptr<ListWindow> weak = shared_from_this();
     m_subscriptions.insert(core->subscribe([weak](const ListWindowState &state) {

@@ -150,6 +150,28 @@ TEST_F(Controls, ImmutableButtonIgnoresItsMnemonicButTakesStateFromCode) {
     EXPECT_EQ(sent.toggled.count(), 1);
 }
 
+TEST_F(Controls, ImmutableButtonLooksAsADisabledCheckBoxYetKeepsItsTooltip) {
+    auto *immutable = child<ImmutableButton>("alias");
+    ASSERT_NE(immutable, nullptr);
+    immutable->setToolTip(QStringLiteral("read only"));
+    QWidget host;
+    QCheckBox disabled(immutable->text(), &host);
+    disabled.setEnabled(false);
+    QCheckBox editable(immutable->text(), &host);
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked ? "checked" : "unchecked");
+        immutable->setChecked(checked);
+        disabled.setChecked(checked);
+        editable.setChecked(checked);
+        for (QCheckBox *box : {&disabled, &editable})
+            box->resize(immutable->size());
+        const QImage shown = immutable->grab().toImage();
+        EXPECT_EQ(shown, disabled.grab().toImage());
+        EXPECT_NE(shown, editable.grab().toImage()) << "an editable box looks otherwise";
+    }
+    EXPECT_TRUE(immutable->isEnabled()) << "a disabled widget would show no tooltip";
+}
+
 TEST_F(Controls, TextFieldsOfTheInterfaceFileAreLocalised) {
     EXPECT_EQ(textOf("keyFirst"), "Hello, \"world\"");
     EXPECT_EQ(textOf("textFirst"), "Hello, \"world\"");

@@ -3,6 +3,7 @@
 #include "app/app_delegate.h"
 #include "app/register_interface_classes.h"
 #include "info_window/info_window_messages.h"
+#include "platform/ui/menu_bar_window.h"
 #include "utilities/apple_attribute_resource_fork.h"
 #include "utilities/extended_attributes.h"
 
@@ -11,6 +12,7 @@
 #include "support/resource_fork_writer.h"
 #include "support/temp_dir.h"
 
+#include <QMainWindow>
 #include <QTest>
 #include <QWidget>
 
@@ -138,4 +140,22 @@ TEST_F(InfoWindowController, ClosedWindowFreesItsController) {
     ASSERT_FALSE(watched.expired()) << "the running loop keeps an open window";
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.expired(); }, 5000));
+}
+
+TEST_F(InfoWindowController, ControlWClosesTheWindowAsItsCloseButtonDoes) {
+    // Ctrl+W is the File menu's Close, which the menu-bar window holds.
+    auto menuBar = platform::loadMenuBarWindow();
+    ASSERT_TRUE(menuBar);
+    menuBar->show();
+    auto controller = shownOn({dir.file("only.txt", "1")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title(*controller) == "only.txt"; }, 5000));
+    const std::weak_ptr<FileInfoWindowController> watched = controller;
+    QWidget *window = controller->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    controller.reset();
+
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.expired(); }, 5000))
+        << "the closed window lets its controller go";
 }

@@ -5,6 +5,7 @@
 #include "app/window_registry.h"
 #include "info_window/file_info_window_controller.h"
 #include "platform/runtime/reactive/scheduler.h"
+#include "platform/ui/menu_bar_window.h"
 #include "platform/ui/outline_view.h"
 #include "support/icu_default_locale.h"
 #include "support/temp_dir.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -273,8 +275,14 @@ TEST_F(ListWindowTest, ADropAddsTheLocalFilesOnly) {
 
 TEST_F(ListWindowTest, ControlWClosesTheWindowAndTheApplicationLetsItGo) {
     auto loop = delegate.eventLoop->start(platform::reactive::MainScheduler::instance());
+    // Ctrl+W is the File menu's Close, which the menu-bar window holds.
+    auto menuBar = platform::loadMenuBarWindow();
+    ASSERT_TRUE(menuBar);
+    menuBar->show();
     ListWindow &window = open({temp.file("a")});
     keepUntilClosed(windows.back());
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
     QTest::keyClick(window.window(), Qt::Key_W);
     settle();
     EXPECT_TRUE(window.window()->isVisible()) << "w alone does nothing";

@@ -3,8 +3,8 @@
 #include "platform/ui/interface_loader.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 
@@ -33,6 +33,14 @@ std::unique_ptr<QMainWindow> loadMenuBarWindow() {
     loaded.release();
     if (auto *quit = window->findChild<QAction *>(QStringLiteral("actionQuit")))
         QObject::connect(quit, &QAction::triggered, &QCoreApplication::quit);
+    // Close closes the window the user is in, as its close button does; the menu bar
+    // itself is closed only on purpose, since closing it quits.
+    if (auto *close = window->findChild<QAction *>(QStringLiteral("actionClose")))
+        QObject::connect(close, &QAction::triggered, window, [window] {
+            QWidget *active = QApplication::activeWindow();
+            if (active && active != window)
+                active->close();
+        });
     window->installEventFilter(new QuitOnClose(window));
     // Only the menu bar: as wide as its menus, as high as the bar.
     window->setFixedSize(window->menuBar()->sizeHint().expandedTo(QSize(320, 0)));

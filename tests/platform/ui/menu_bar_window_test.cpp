@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,4 +56,26 @@ TEST(MenuBarWindow, QuitAndClosingEndTheEventLoop) {
         EXPECT_EQ(QApplication::exec(), 0);
     }
     QApplication::setQuitOnLastWindowClosed(true);
+}
+
+TEST(MenuBarWindow, CloseClosesTheActiveWindowAndLeavesTheMenuBar) {
+    auto menuBar = platform::loadMenuBarWindow();
+    ASSERT_TRUE(menuBar);
+    auto *close = menuBar->findChild<QAction *>("actionClose");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->shortcut(), QKeySequence("Ctrl+W"));
+    EXPECT_EQ(close->shortcutContext(), Qt::ApplicationShortcut);
+    menuBar->show();
+
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible()) << "Ctrl+W closes the window the user is in";
+
+    menuBar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menuBar.get()));
+    close->trigger();
+    EXPECT_TRUE(menuBar->isVisible()) << "the menu bar, which quits as it closes, stays";
 }
