@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -78,15 +79,20 @@ platform::OutlineView &outlineOf(const ListWindow &window) {
     return *window.window()->findChild<platform::OutlineView *>();
 }
 
+// Also the heap the rows hold, per row, beside the time.
 void BuildRowsOfAddedPaths(benchmark::State &state) {
+    double bytesPerRow = 0;
     for (auto _ : state) {
+        const size_t heapBefore = ::mallinfo2().uordblks;
         ListWindowState built;
         built.apply(ItemsAddedEvent(fixture().files));
         benchmark::DoNotOptimize(built.dataSource->items());
+        bytesPerRow = static_cast<double>(::mallinfo2().uordblks - heapBefore) / rootRowCount;
     }
     state.counters["per_row"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * rootRowCount,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["bytes_per_row"] = bytesPerRow;
 }
 BENCHMARK(BuildRowsOfAddedPaths)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -169,6 +175,8 @@ int main(int argc, char **argv) {
     registerInterfaceClasses();
     AppDelegate delegate;
     benchmark::Initialize(&argc, argv);
+    // The files and the first build are made before any benchmark times anything.
+    fixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

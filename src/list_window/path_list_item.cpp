@@ -3,11 +3,16 @@
 #include "platform/diagnostics/log.h"
 #include "platform/fs/file_manager.h"
 #include "platform/fs/resource_values.h"
+#include "platform/fs/walk_helper_pool.h"
 #include "platform/ui/workspace_icon.h"
 #include "utilities/default_basic_attributes.h"
 #include "utilities/file_system.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -87,10 +92,57 @@ std::unique_ptr<PathListItem> makeTimedPathListItem(const Path &path) {
     return item;
 }
 
+namespace {
+
+// Rows are built in runs of this many, claimed in turn by the caller and the walk
+// helpers: enough to keep the claims rare, few enough to spread a small batch.
+constexpr size_t rowsPerClaim = 32;
+
+// One batch shared with the helpers. A helper may start after the caller finished the
+// batch alone; it then claims nothing, and touches neither the paths nor the rows.
+struct RowBatch {
+    RowBatch(const std::vector<Path> &batchPaths, std::vector<std::shared_ptr<PathListItem>> &built)
+        : paths(batchPaths), rows(built),
+          claims((batchPaths.size() + rowsPerClaim - 1) / rowsPerClaim) {}
+
+    void build() {
+        for (size_t claim; (claim = next.fetch_add(1)) < claims;) {
+            const size_t end = std::min(paths.size(), (claim + 1) * rowsPerClaim);
+            for (size_t at = claim * rowsPerClaim; at < end; ++at)
+                rows[at] = makeTimedPathListItem(paths[at]);
+            std::lock_guard lock(mutex);
+            if (++finished == claims)
+                allFinished.notify_all();
+        }
+    }
+
+    void waitForAll() {
+        std::unique_lock lock(mutex);
+        allFinished.wait(lock, [this] { return finished == claims; });
+    }
+
+    const std::vector<Path> &paths;
+    std::vector<std::shared_ptr<PathListItem>> &rows;
+    const size_t claims;
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable allFinished;
+    size_t finished = 0;
+};
+
+} // namespace
+
 std::vector<std::shared_ptr<PathListItem>> buildPathListItems(const std::vector<Path> &paths) {
-    std::vector<std::shared_ptr<PathListItem>> rows;
-    rows.reserve(paths.size());
-    for (const Path &path : paths)
-        rows.push_back(makeTimedPathListItem(path));
+    std::vector<std::shared_ptr<PathListItem>> rows(paths.size());
+    auto batch = std::make_shared<RowBatch>(paths, rows);
+    // Each row waits mostly on the file system, so the helpers share the batch with the
+    // caller, which does it all itself when none is free.
+    const size_t helpers = std::min<size_t>(batch->claims > 0 ? batch->claims - 1 : 0,
+                                            platform::walk_helpers::mostThreads);
+    for (size_t helper = 0; helper < helpers; ++helper)
+        if (!platform::walk_helpers::run([batch] { batch->build(); }))
+            break;
+    batch->build();
+    batch->waitForAll();
     return rows;
 }

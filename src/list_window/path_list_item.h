@@ -56,5 +56,6 @@ private:
 /// The time a row took to build, logged at debug severity.
 std::unique_ptr<PathListItem> makeTimedPathListItem(const Path &path);
 
-/// The rows of `paths`, in their order. Any thread.
+/// The rows of `paths`, in their order, built on the calling thread and the walk
+/// helpers together. Any thread.
 std::vector<std::shared_ptr<PathListItem>> buildPathListItems(const std::vector<Path> &paths);

@@ -232,3 +232,46 @@ TEST(ListWindowDataSource, ServesTheRowsLastShownNotTheLatest) {
     ASSERT_EQ(dataSource.numberOfChildren(nullptr), 2);
     EXPECT_EQ(dataSource.child(1, nullptr), (*second)[1].get());
 }
+
+// A batch spreads over threads; its rows must come back in the order of the paths and
+// show what a row built alone shows, links and missing items included.
+TEST(PathListItem, BatchGivesTheRowsOfItsPathsInTheirOrder) {
+    TempDir dir;
+    dir.folder("folder");
+    fs::create_symlink(dir.file("target.txt", "four"), dir / "link-to-file");
+    fs::create_symlink(dir / "folder", dir / "link-to-folder");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    const std::vector<std::string> shapes = {"target.txt",     "folder",   "link-to-file",
+                                             "link-to-folder", "dangling", "missing"};
+    std::vector<Path> paths;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "file-" + std::to_string(i) + ".txt";
+        dir.file(name, std::string(static_cast<size_t>(i), 'x'));
+        paths.push_back(pathAt(dir / (i % 7 == 0 ? shapes[static_cast<size_t>(i / 7) % 6] : name)));
+    }
+
+    const auto rows = buildPathListItems(paths);
+
+    ASSERT_EQ(rows.size(), paths.size());
+    for (size_t at = 0; at < paths.size(); ++at) {
+        const PathListItem alone(paths[at]);
+        const PathListItem &row = *rows[at];
+        EXPECT_EQ(row.source, paths[at]);
+        EXPECT_EQ(row.name, alone.name) << at;
+        EXPECT_EQ(row.isExpandable, alone.isExpandable) << row.name;
+        EXPECT_EQ(row.byteCount, alone.byteCount) << row.name;
+        EXPECT_EQ(row.lastModifiedDate, alone.lastModifiedDate) << row.name;
+        EXPECT_EQ(row.icon, alone.icon) << row.name;
+        EXPECT_EQ(row.fullPath, alone.fullPath) << row.name;
+    }
+    const auto rowNamed = [&](const std::string &name) {
+        return *std::find_if(rows.begin(), rows.end(),
+                             [&](const auto &row) { return row->name == name; });
+    };
+    EXPECT_TRUE(rowNamed("link-to-folder")->isExpandable);
+    EXPECT_FALSE(rowNamed("link-to-file")->isExpandable);
+    EXPECT_NE(rowNamed("link-to-file")->lastModifiedDate, std::nullopt);
+    EXPECT_EQ(rowNamed("dangling")->lastModifiedDate, std::nullopt);
+    EXPECT_EQ(rowNamed("dangling")->byteCount, -1);
+    EXPECT_EQ(rowNamed("file-1.txt")->byteCount, 1);
+}

@@ -46,6 +46,14 @@ bool isPlatformDiskName(std::string_view diskName) {
     return diskName.starts_with(platformNamespace);
 }
 
+bool mayHaveAny(const std::string &path, FinalLink link) {
+    if (path.find('\0') != std::string::npos)
+        return false;
+    const ssize_t size = link == FinalLink::followed ? ::listxattr(path.c_str(), nullptr, 0)
+                                                     : ::llistxattr(path.c_str(), nullptr, 0);
+    return size != 0;
+}
+
 std::optional<QByteArray> value(const std::string &path, const std::string &name, FinalLink link) {
     const auto target = targetOf(path, name);
     if (!target)

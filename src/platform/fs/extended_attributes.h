@@ -28,6 +28,10 @@ std::optional<QByteArray> value(const std::string &path, const std::string &name
 std::optional<std::int64_t> valueSize(const std::string &path, const std::string &name,
                                       FinalLink link);
 
+/// Whether the item may have attributes: false only when its list of them is empty, so
+/// a caller can skip asking for each one. A list that cannot be read answers true.
+bool mayHaveAny(const std::string &path, FinalLink link);
+
 /// Creates or replaces the attribute, a final link followed; throws the POSIX
 /// platform::Error of the call, EINVAL for a NUL in the path or name.
 void setValue(const std::string &path, const std::string &name, const QByteArray &value);

@@ -69,8 +69,11 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
     const mode_t mode = status.stx_mode;
     const PathParts parts = splitPath(path);
     const std::string_view name = parts.name;
+    // Most items have no extended attributes: one listing then stands for every read.
+    const bool hasAttributes = extended_attributes::mayHaveAny(path, ownAttribute);
     const auto finderInfo =
-        extended_attributes::value(path, finder_info::attributeName, ownAttribute);
+        hasAttributes ? extended_attributes::value(path, finder_info::attributeName, ownAttribute)
+                      : std::nullopt;
 
     values.isDirectory = S_ISDIR(mode);
     values.isSymbolicLink = S_ISLNK(mode);
@@ -79,7 +82,7 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
         name.starts_with('.') || (!name.empty() && hidden_list::isListed(parts.folder, name));
     values.isPackage = S_ISDIR(mode) && hasBundleExtension(name);
     values.isAliasFile = finderInfo && finder_info::hasFlag(*finderInfo, finder_info::isAliasFlag);
-    values.tagNames = tagNamesOf(path);
+    values.tagNames = hasAttributes ? tagNamesOf(path) : std::vector<std::string>();
 
     if (status.stx_mask & STATX_BTIME)
         values.creationDate = dateOf(status.stx_btime);
@@ -90,7 +93,7 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
 
     if (!S_ISDIR(mode)) {
         const std::int64_t forkSize =
-            S_ISREG(mode)
+            S_ISREG(mode) && hasAttributes
                 ? extended_attributes::valueSize(path, resourceForkAttribute, ownAttribute)
                       .value_or(0)
                 : 0;

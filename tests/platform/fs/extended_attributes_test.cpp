@@ -73,6 +73,28 @@ TEST_F(ExtendedAttributes, AFinalLinkIsFollowedOnlyWhenAsked) {
     }
 }
 
+// A "no" lets a snapshot skip every read, so it must come only from an empty list; a
+// list that cannot be read leaves the reads to answer.
+TEST_F(ExtendedAttributes, OnlyAnItemWithAnEmptyListHasNone) {
+    const fs::path bare = m_dir.file("bare", "data");
+    const fs::path link = m_dir / "link";
+    fs::create_symlink(m_file, link);
+    const struct {
+        const char *what;
+        fs::path path;
+        FinalLink link;
+        bool mayHave;
+    } cases[] = {
+        {"with attributes", m_file, FinalLink::notFollowed, true},
+        {"without", bare, FinalLink::notFollowed, false},
+        {"link to one with, followed", link, FinalLink::followed, true},
+        {"link itself", link, FinalLink::notFollowed, false},
+        {"no item", m_dir / "missing", FinalLink::notFollowed, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(xattrs::mayHaveAny(c.path, c.link), c.mayHave) << c.what;
+}
+
 TEST_F(ExtendedAttributes, SetAndRemoveUseTheUserNamespace) {
     xattrs::setValue(m_file, "com.apple.FinderInfo", QByteArray("a\0b", 3));
     EXPECT_EQ(onDisk("user.com.apple.FinderInfo"), std::string("a\0b", 3));
