@@ -40,7 +40,9 @@ getfattr --only-values -n user.com.apple.metadata:kMDItemFinderComment \
 [ "$(cat "$fixtures/taken.txt")" = "already here" ] || fail "the move replaced a taken name"
 [ ! -e "$fixtures/moved/moved.txt" ] || fail "the moved file did not go to the Trash"
 
-trash-list | grep -qF "$fixtures/moved/moved.txt" || fail "trash-list does not show the file"
+# grep reads the whole listing: with -q it would stop at the match and break the pipe
+# of a listing that goes on (another volume's Trash), which pipefail counts as failure.
+trash-list | grep -F "$fixtures/moved/moved.txt" >/dev/null || fail "trash-list does not show the file"
 (cd "$fixtures/moved" && echo 0 | trash-restore "$fixtures/moved" >/dev/null)
 cmp -s "$fixtures/moved/moved.txt" <(printf 'the notes, byte for byte\n') ||
   fail "trash-restore did not bring the file back byte for byte"
