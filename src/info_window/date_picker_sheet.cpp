@@ -4,6 +4,7 @@
 #include "info_window/info_window_messages.h"
 #include "platform/ui/interface_loader.h"
 #include "platform/ui/interface_objects.h"
+#include "utilities/date_edit_format.h"
 #include "utilities/date_extensions.h"
 #include "utilities/local_date_time.h"
 
@@ -45,6 +46,11 @@ void DatePickerSheetController::windowDidLoad() {
     connect(buttons, &QDialogButtonBox::accepted, this, &DatePickerSheetController::updateDate);
     connect(buttons, &QDialogButtonBox::rejected, this, &DatePickerSheetController::abortChanges);
 
+    // The pickers show the day and the time in the locale's styles, as the info window.
+    m_datePicker->setDisplayFormat(qtDateTimeFormat(
+        platform::datePattern(platform::DateFormatStyle::Medium, platform::DateFormatStyle::None)));
+    m_timePicker->setDisplayFormat(qtDateTimeFormat(
+        platform::datePattern(platform::DateFormatStyle::None, platform::DateFormatStyle::Medium)));
     if (type)
         m_sheetTitle->setText(dateSheetTitle(*type));
     const QDateTime start = (originalValue ? localDateTime(*originalValue) : std::nullopt)

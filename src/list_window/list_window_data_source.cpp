@@ -1,6 +1,6 @@
 #include "list_window/list_window_data_source.h"
 
-#include "utilities/local_date_time.h"
+#include "utilities/date_extensions.h"
 #include "utilities/outline_view_selection.h"
 
 #include <QIcon>
@@ -47,11 +47,11 @@ std::optional<bool> ListWindowDataSource2::isChildExpandable(int index,
 
 namespace {
 
+// Written as the details and the info window write dates.
 QVariant dateValue(const std::optional<platform::Date> &date) {
     if (!date)
         return {};
-    auto local = localDateTime(*date);
-    return local ? QVariant(*local) : QVariant();
+    return QString::fromStdString(dates::string(*date));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "list_window/list_window.h"
 
 #include "controls/middle_elided_text.h"
-#include "platform/locale/calendar.h"
 #include "platform/locale/number_format.h"
 #include "platform/runtime/dispatch.h"
+#include "utilities/date_extensions.h"
 #include "utilities/files.h"
 #include "utilities/size_representation.h"
 
@@ -37,8 +37,7 @@ QString sizeText(int64_t byteCount) {
 }
 
 QString dateText(platform::Date date) {
-    return text(platform::formattedDate(date, platform::DateFormatStyle::Medium,
-                                        platform::DateFormatStyle::Medium));
+    return text(dates::string(date));
 }
 
 } // namespace

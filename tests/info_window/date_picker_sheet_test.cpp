@@ -56,6 +56,15 @@ protected:
 
 } // namespace
 
+TEST_F(DatePicker, ThePickersWriteTheDayAndTimeAsTheInfoWindowDoes) {
+    const Date original = utc(2026y / 12 / 30, 14h + 27min + 31s);
+    open(original);
+    const QString shown = control<QDateEdit>("datePicker")->text() + QStringLiteral(", ") +
+                          control<QTimeEdit>("timePicker")->text();
+    EXPECT_EQ(shown.toStdString(), dates::string(original));
+    EXPECT_EQ(control<QDateEdit>("datePicker")->text(), QStringLiteral("Dec 30, 2026"));
+}
+
 TEST_F(DatePicker, OkSendsThePickedDayAtThePickedTime) {
     struct Case {
         const char *label;

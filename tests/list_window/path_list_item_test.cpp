@@ -7,6 +7,7 @@
 #include "support/path_at.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "utilities/date_extensions.h"
 #include "utilities/file_system.h"
 
 #include <QDateTime>
@@ -191,8 +192,10 @@ TEST(PathListItem, ColumnsAnswerTheirIdentifiersOnly) {
 
     EXPECT_EQ(cell(row, "icon").typeId(), QMetaType::QIcon);
     EXPECT_EQ(cell(row, "name"), QVariant(QStringLiteral("file.txt")));
-    EXPECT_EQ(cell(row, "created_timestamp").typeId(), QMetaType::QDateTime);
-    EXPECT_EQ(cell(row, "modified_timestamp").toDateTime().toMSecsSinceEpoch(), 1'500'000'000'250);
+    // Written as the details and the info window write dates.
+    EXPECT_EQ(cell(row, "modified_timestamp"),
+              QVariant(QString::fromStdString(dates::string(modified))));
+    EXPECT_EQ(cell(row, "created_timestamp").typeId(), QMetaType::QString);
     EXPECT_EQ(cell(row, "size"), QVariant(qlonglong(3)));
     EXPECT_EQ(cell(row, "item_location"), QVariant(QString::fromStdString(row.fullPath)));
 

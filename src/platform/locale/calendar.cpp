@@ -3,6 +3,7 @@
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -153,17 +154,37 @@ std::optional<Date> dateBySettingTime(Date date, int hour, int minute, int secon
     return fromIcuDate(result);
 }
 
-std::string formattedDate(Date date, DateFormatStyle dateStyle, DateFormatStyle timeStyle) {
+namespace {
+
+std::unique_ptr<icu::DateFormat> formatterFor(DateFormatStyle dateStyle,
+                                              DateFormatStyle timeStyle) {
     if (dateStyle == DateFormatStyle::None && timeStyle == DateFormatStyle::None)
-        return {};
-    std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateTimeInstance(
+        return nullptr;
+    return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
         icuStyle(dateStyle), icuStyle(timeStyle), icu::Locale::getDefault()));
+}
+
+} // namespace
+
+std::string formattedDate(Date date, DateFormatStyle dateStyle, DateFormatStyle timeStyle) {
+    const auto formatter = formatterFor(dateStyle, timeStyle);
     if (!formatter)
         return {};
     icu::UnicodeString text;
     formatter->format(icuDate(date), text);
     std::string result;
     return text.toUTF8String(result);
+}
+
+std::string datePattern(DateFormatStyle dateStyle, DateFormatStyle timeStyle) {
+    const auto formatter = formatterFor(dateStyle, timeStyle);
+    const auto *simple = dynamic_cast<const icu::SimpleDateFormat *>(formatter.get());
+    if (!simple)
+        return {};
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    std::string result;
+    return pattern.toUTF8String(result);
 }
 
 } // namespace platform

@@ -68,4 +68,8 @@ enum class DateFormatStyle { None, Short, Medium, Long, Full };
 /// formatter can be made.
 std::string formattedDate(Date date, DateFormatStyle dateStyle, DateFormatStyle timeStyle);
 
+/// The pattern `formattedDate` writes with for these styles, in Unicode's date pattern
+/// syntax ("MMM d, y, h:mm:ss a"); empty when both are None or no formatter can be made.
+std::string datePattern(DateFormatStyle dateStyle, DateFormatStyle timeStyle);
+
 } // namespace platform
