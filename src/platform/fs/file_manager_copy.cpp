@@ -6,6 +6,7 @@
 #include "platform/fs/folder_names.h"
 #include "platform/fs/path_parts.h"
 #include "platform/fs/probe_and_read.h"
+#include "platform/fs/rename_no_replace.h"
 
 #include <QString>
 
@@ -422,36 +423,6 @@ void removeCopied(int dirFd, const char *name, const CopiedItem &item, const std
         failWithErrno();
     if (firstKept.empty())
         firstKept = shownPath;
-}
-
-// Renames without replacing an existing item. Some file systems (FUSE, network mounts)
-// refuse RENAME_NOREPLACE with EINVAL: then a hard link, which never replaces, stands in
-// for anything but a folder, and a folder is renamed after checking the name is free.
-void renameNoReplace(int fromDir, const char *fromName, int toDir, const char *toName) {
-    if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0)
-        return;
-    if (errno != EINVAL)
-        failWithErrno();
-    if (!S_ISDIR(statEntry(fromDir, fromName).st_mode)) {
-        if (::linkat(fromDir, fromName, toDir, toName, 0) == 0) {
-            if (::unlinkat(fromDir, fromName, 0) != 0) {
-                int error = errno;
-                ::unlinkat(toDir, toName, 0);
-                fail(error);
-            }
-            return;
-        }
-        if (errno == EEXIST)
-            failWithErrno();
-        // No hard links here either: fall through to the checked rename.
-    }
-    struct stat existing;
-    if (::fstatat(toDir, toName, &existing, AT_SYMLINK_NOFOLLOW) == 0)
-        fail(EEXIST);
-    if (errno != ENOENT)
-        failWithErrno();
-    if (::renameat(fromDir, fromName, toDir, toName) != 0)
-        failWithErrno();
 }
 
 // Whether the folder open as `folderFd` is the item `item` or lies somewhere inside it.

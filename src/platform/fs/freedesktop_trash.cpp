@@ -6,6 +6,7 @@
 #include "platform/fs/file_descriptor.h"
 #include "platform/fs/mount_table.h"
 #include "platform/fs/path_parts.h"
+#include "platform/fs/rename_no_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -324,11 +325,17 @@ std::string moveInto(const Trash &trash, const Item &item, const std::string &re
             failWithErrno();
         }
         int error = writeDurably(std::move(file), record);
-        if (error == 0 && ::renameat2(item.folder.get(), item.name.c_str(), trash.files.get(),
-                                      name.c_str(), RENAME_NOREPLACE) == 0)
-            return joined(joined(trash.path, "files"), name);
-        if (error == 0)
-            error = errno;
+        if (error == 0) {
+            // The record reserves the name among the records only: files/ may still hold
+            // an entry of that name that has none (another tool's, or left by a crash).
+            try {
+                renameNoReplace(item.folder.get(), item.name.c_str(), trash.files.get(),
+                                name.c_str());
+                return joined(joined(trash.path, "files"), name);
+            } catch (const Error &renameError) {
+                error = static_cast<int>(renameError.code());
+            }
+        }
         ::unlinkat(trash.info.get(), recordName.c_str(), 0);
         if (error != EEXIST)
             fail(error);

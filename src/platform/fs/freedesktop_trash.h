@@ -2,7 +2,8 @@
 
 // The freedesktop.org Trash (version 1.0), written the way file managers read it: an item
 // goes to a trash on the file system that holds it, its .trashinfo record is written
-// first, and nothing is ever replaced, nor copied from one file system to another.
+// first, and nothing is ever replaced (also where the file system cannot be asked for
+// that, as FUSE ones cannot), nor copied from one file system to another.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "platform/fs/recycler.h"
 #include "platform/runtime/dispatch.h"
+#include "platform/system_call_faults.h"
 
 #include "support/local_time_zone.h"
 #include "support/temp_dir.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -306,7 +308,7 @@ TEST_F(FreedesktopTrash, MissingItemMidListFailsAloneAndLeavesNoRecord) {
     EXPECT_EQ(namesIn(trash / "info"), (std::set<std::string>{"a.trashinfo", "c.trashinfo"}));
 }
 
-TEST_F(FreedesktopTrash, RefusedMoveTakesItsRecordBack) {
+TEST_F(FreedesktopTrash, RefusedMoveTakesItsRecordBackAndTellsWhy) {
     fs::path item = dir.file("items/item", "stays");
     fs::create_directories(trash / "files");
     fs::create_directories(trash / "info");
@@ -319,10 +321,55 @@ TEST_F(FreedesktopTrash, RefusedMoveTakesItsRecordBack) {
     }
     fs::permissions(trash / "files", fs::perms::owner_read | fs::perms::owner_exec);
 
-    const int code = runUnprivileged([&] { return codeOfMoving(item) == EACCES ? 0 : 1; });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(contentsOfFile(item), "stays");
-    EXPECT_TRUE(namesIn(trash / "info").empty());
+    for (const bool noReplaceRefused : {false, true}) {
+        SCOPED_TRACE(noReplaceRefused ? "without RENAME_NOREPLACE" : "with RENAME_NOREPLACE");
+        std::optional<system_call_faults::NoReplaceRefused> refused;
+        if (noReplaceRefused)
+            refused.emplace();
+        const int code = runUnprivileged([&] { return codeOfMoving(item) == EACCES ? 0 : 1; });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(contentsOfFile(item), "stays");
+        EXPECT_TRUE(namesIn(trash / "info").empty());
+    }
+}
+
+// Where the file system refuses RENAME_NOREPLACE, as FUSE ones do, an entry in files/
+// that has no record (another tool's, or left by a crash) is still never replaced: the
+// item takes the next free name.
+TEST_F(FreedesktopTrash, WithoutNoReplaceAnEntryWithoutARecordStays) {
+    struct Case {
+        const char *label;
+        /// The file made; the item trashed is its folder where `folder` is set.
+        std::string item;
+        std::string stray;
+        std::string entry;
+        bool folder = false;
+    };
+    for (const Case &trashed :
+         {Case{"file", "items/report.pdf", "report.pdf", "report.2.pdf"},
+          Case{"folder", "items/album/photo", "album/photo", "album.2/photo", true},
+          Case{"file on a folder's name", "items/notes", "notes/inner", "notes.2"}}) {
+        SCOPED_TRACE(trashed.label);
+        const fs::path contents = dir.file(trashed.item, "new");
+        const fs::path item = trashed.folder ? contents.parent_path() : contents;
+        const fs::path stray = trash / "files" / trashed.stray;
+        fs::create_directories(stray.parent_path());
+        { std::ofstream(stray) << "stray bytes"; }
+
+        std::string entry;
+        {
+            system_call_faults::NoReplaceRefused refused;
+            entry = moveToTrash(item.string());
+        }
+        EXPECT_EQ(fs::path(entry), trash / "files" / fs::path(trashed.entry).begin()->string());
+        EXPECT_EQ(contentsOfFile(stray), "stray bytes");
+        EXPECT_EQ(contentsOfFile(trash / "files" / trashed.entry), "new");
+        EXPECT_FALSE(fs::exists(item));
+        EXPECT_NE(recordOf(entry).find("Path=" + item.string() + "\n"), std::string::npos);
+    }
+    EXPECT_EQ(namesIn(trash / "info"),
+              (std::set<std::string>{"report.2.pdf.trashinfo", "album.2.trashinfo",
+                                     "notes.2.trashinfo"}));
 }
 
 TEST_F(FreedesktopTrash, TheTrashItsPartsAndWhatHoldsItAreRefused) {
