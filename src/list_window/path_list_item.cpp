@@ -49,46 +49,60 @@ PathListItem::PathListItem(const Path &path) : source(path) {
     const Path parent = path.parent();
     fullPath = fileSystem.volumeName(path).value_or("") + parent.description();
     if (isExpandable) {
-        m_entryNames = entryNamesOf(path);
-        childCount = static_cast<int>(m_entryNames.size());
+        m_entries = std::make_unique<Entries>();
+        m_entries->names = entryNamesOf(path);
+        childCount = static_cast<int>(m_entries->names.size());
+        m_entries->children.resize(m_entries->names.size());
+        m_entries->isFolder.assign(m_entries->names.size(), -1);
     }
-    m_children.resize(static_cast<size_t>(childCount));
-    m_childIsFolder.assign(static_cast<size_t>(childCount), -1);
 }
 
 PathListItem &PathListItem::child(int index) {
-    auto &slot = m_children.at(static_cast<size_t>(index));
+    if (!m_entries)
+        throw std::out_of_range("a file's row has no children");
+    auto &slot = m_entries->children.at(static_cast<size_t>(index));
     if (!slot)
-        slot = makeTimedPathListItem(source.child(m_entryNames[static_cast<size_t>(index)]));
+        slot = makeTimedPathListItem(source.child(m_entries->names[static_cast<size_t>(index)]));
     return *slot;
 }
 
 bool PathListItem::isChildExpandable(int index) {
+    if (!m_entries)
+        throw std::out_of_range("a file's row has no children");
     const auto slot = static_cast<size_t>(index);
-    if (m_children.at(slot))
-        return m_children[slot]->isExpandable;
-    if (m_childIsFolder[slot] < 0) {
+    if (m_entries->children.at(slot))
+        return m_entries->children[slot]->isExpandable;
+    if (m_entries->isFolder[slot] < 0) {
         // On the bytes, without a URL per entry: a wide folder asks this of every entry.
-        if (m_folderPrefix.empty()) {
-            m_folderPrefix = source.fsPath();
-            if (!m_folderPrefix.ends_with('/'))
-                m_folderPrefix += '/';
+        std::string &prefix = m_entries->folderPrefix;
+        if (prefix.empty()) {
+            prefix = source.fsPath();
+            if (!prefix.ends_with('/'))
+                prefix += '/';
         }
-        m_childIsFolder[slot] =
-            platform::file_manager::isDirectory(m_folderPrefix + m_entryNames[slot]);
+        m_entries->isFolder[slot] =
+            platform::file_manager::isDirectory(prefix + m_entries->names[slot]);
     }
-    return m_childIsFolder[slot] != 0;
+    return m_entries->isFolder[slot] != 0;
 }
 
-std::unique_ptr<PathListItem> makeTimedPathListItem(const Path &path) {
-    const auto start = std::chrono::steady_clock::now();
-    auto item = std::make_unique<PathListItem>(path);
+namespace {
+
+void logBuildTime(const Path &path, std::chrono::steady_clock::time_point start) {
     const auto end = std::chrono::steady_clock::now();
     const double milliseconds =
         static_cast<double>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) /
         1000000.0;
     QLOG_DEBUG("Converting path to list item completed. path=[{}] time=[{}ms]", path, milliseconds);
+}
+
+} // namespace
+
+std::unique_ptr<PathListItem> makeTimedPathListItem(const Path &path) {
+    const auto start = std::chrono::steady_clock::now();
+    auto item = std::make_unique<PathListItem>(path);
+    logBuildTime(path, start);
     return item;
 }
 
@@ -108,8 +122,12 @@ struct RowBatch {
     void build() {
         for (size_t claim; (claim = next.fetch_add(1)) < claims;) {
             const size_t end = std::min(paths.size(), (claim + 1) * rowsPerClaim);
-            for (size_t at = claim * rowsPerClaim; at < end; ++at)
-                rows[at] = makeTimedPathListItem(paths[at]);
+            for (size_t at = claim * rowsPerClaim; at < end; ++at) {
+                // The row and its count in one block.
+                const auto start = std::chrono::steady_clock::now();
+                rows[at] = std::make_shared<PathListItem>(paths[at]);
+                logBuildTime(paths[at], start);
+            }
             std::lock_guard lock(mutex);
             if (++finished == claims)
                 allFinished.notify_all();

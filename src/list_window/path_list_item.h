@@ -43,14 +43,18 @@ public:
     bool isChildExpandable(int index);
 
 private:
-    /// The entries that `childCount` counted: children come from this one listing, so
-    /// an entry added or removed since cannot show twice or push another out.
-    std::vector<std::string> m_entryNames;
-    std::vector<std::unique_ptr<PathListItem>> m_children;
-    /// Per entry: -1 not asked yet, else whether it is a folder.
-    std::vector<signed char> m_childIsFolder;
-    /// The folder's path bytes with a final slash, once an entry has been asked about.
-    std::string m_folderPrefix;
+    struct Entries {
+        /// The entries that `childCount` counted: children come from this one listing,
+        /// so an entry added or removed since cannot show twice or push another out.
+        std::vector<std::string> names;
+        std::vector<std::unique_ptr<PathListItem>> children;
+        /// Per entry: -1 not asked yet, else whether it is a folder.
+        std::vector<signed char> isFolder;
+        /// The folder's path bytes with a final slash, once an entry has been asked about.
+        std::string folderPrefix;
+    };
+    /// Only a folder's row has entries; a list holds files by the hundred thousand.
+    std::unique_ptr<Entries> m_entries;
 };
 
 /// The time a row took to build, logged at debug severity.

@@ -30,24 +30,33 @@ bool onMainThread() {
 
 } // namespace
 
-Image::Image(std::string themeName, std::string genericThemeName, Fallback fallback)
-    : m_themeName(std::move(themeName)), m_genericThemeName(std::move(genericThemeName)),
-      m_fallback(fallback), m_cacheKey(m_themeName + '\n' + m_genericThemeName + '\n' +
-                                       (fallback == Fallback::Folder ? "folder" : "file")) {}
+Image::Image(std::string themeName, std::string genericThemeName, Fallback fallback) {
+    std::string cacheKey = themeName + '\n' + genericThemeName + '\n' +
+                           (fallback == Fallback::Folder ? "folder" : "file");
+    m_names = std::make_shared<const Names>(
+        Names{std::move(themeName), std::move(genericThemeName), fallback, std::move(cacheKey)});
+}
+
+const std::string &Image::cacheKey() const {
+    static const std::string none;
+    return m_names ? m_names->cacheKey : none;
+}
 
 QIcon Image::icon() const {
     if (isNull() || !onMainThread())
         return {};
     MadeIcons &icons = madeIcons();
-    if (const auto found = icons.find(m_cacheKey); found != icons.end())
+    if (const auto found = icons.find(m_names->cacheKey); found != icons.end())
         return found->second;
     useDesktopIconTheme();
-    QIcon icon = QIcon::fromTheme(QString::fromStdString(m_themeName),
-                                  QIcon::fromTheme(QString::fromStdString(m_genericThemeName)));
+    QIcon icon =
+        QIcon::fromTheme(QString::fromStdString(m_names->themeName),
+                         QIcon::fromTheme(QString::fromStdString(m_names->genericThemeName)));
     if (icon.isNull())
-        icon = QFileIconProvider().icon(m_fallback == Fallback::Folder ? QFileIconProvider::Folder
-                                                                       : QFileIconProvider::File);
-    return icons.emplace(m_cacheKey, std::move(icon)).first->second;
+        icon = QFileIconProvider().icon(m_names->fallback == Fallback::Folder
+                                            ? QFileIconProvider::Folder
+                                            : QFileIconProvider::File);
+    return icons.emplace(m_names->cacheKey, std::move(icon)).first->second;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -18,22 +19,28 @@ public:
     Image() = default;
     Image(std::string themeName, std::string genericThemeName, Fallback fallback);
 
-    bool isNull() const { return m_cacheKey.empty(); }
+    bool isNull() const { return !m_names; }
     /// Equal for images of one kind, which show the same icon; empty for no image.
-    const std::string &cacheKey() const { return m_cacheKey; }
+    const std::string &cacheKey() const;
 
     /// The icon, made on the first call for the image's kind and shared by every later
     /// one. Main thread only: elsewhere, and for no image, a null icon.
     QIcon icon() const;
 
     /// Images are the same when they show the same icon; two missing images are too.
-    friend bool operator==(const Image &a, const Image &b) { return a.m_cacheKey == b.m_cacheKey; }
+    friend bool operator==(const Image &a, const Image &b) {
+        return a.m_names == b.m_names || a.cacheKey() == b.cacheKey();
+    }
 
 private:
-    std::string m_themeName;
-    std::string m_genericThemeName;
-    Fallback m_fallback = Fallback::File;
-    std::string m_cacheKey;
+    struct Names {
+        std::string themeName;
+        std::string genericThemeName;
+        Fallback fallback;
+        std::string cacheKey;
+    };
+    // Shared by the copies: a list holds one image per row, most of them of a few kinds.
+    std::shared_ptr<const Names> m_names;
 };
 
 } // namespace platform

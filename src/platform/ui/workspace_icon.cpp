@@ -4,6 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+
 namespace platform {
 
 Image iconForFile(const std::string &path) {
@@ -14,8 +19,19 @@ Image iconForFile(const std::string &path) {
 }
 
 Image iconForKind(const ItemKind &kind, bool isFolder) {
-    return Image(kind.iconName, kind.genericIconName,
-                 isFolder ? Image::Fallback::Folder : Image::Fallback::File);
+    // Kinds live for the process, so one image per kind serves every item of it.
+    static std::shared_mutex mutex;
+    static std::map<std::pair<const ItemKind *, bool>, Image> images;
+    const std::pair key{&kind, isFolder};
+    {
+        std::shared_lock lock(mutex);
+        if (const auto found = images.find(key); found != images.end())
+            return found->second;
+    }
+    Image image(kind.iconName, kind.genericIconName,
+                isFolder ? Image::Fallback::Folder : Image::Fallback::File);
+    std::unique_lock lock(mutex);
+    return images.try_emplace(key, std::move(image)).first->second;
 }
 
 } // namespace platform
