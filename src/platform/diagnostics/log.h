@@ -23,8 +23,9 @@ struct Destination {
 
 /// Standard error, each entry in the system log's shape and with its call site.
 Destination consoleDestination(Severity minimum);
-/// One file per day in `folder`, files older than `daysKept` days removed. Opens
-/// today's file at once, making missing folders; throws when it cannot.
+/// One file per day in `folder`, where today's and those of the `daysKept` - 1 days
+/// before it are kept: older ones go at once, and at each midnight after. Opens today's
+/// file at once, making missing folders; throws when it cannot.
 Destination rotatingFileDestination(const std::filesystem::path &folder, Severity minimum,
                                     int daysKept);
 
