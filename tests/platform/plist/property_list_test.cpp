@@ -128,6 +128,39 @@ TEST(PropertyListTest, RefusesBinaryReferenceGraphsThatExpand) {
     EXPECT_FALSE(PropertyList::parse(fixture::binaryPropertyList(cycle)));
 }
 
+// The trailer's fields, each checked before the object table is used: a root index
+// equal to the object count would name the entry past the offset table, which the
+// trailer's unused first bytes can make point at a real object.
+TEST(PropertyListTest, RefusesBinaryTrailersThatReachPastTheTables) {
+    const std::string list =
+        fixture::binaryPropertyList({fixture::binaryArrayObject({1}), std::string{'\x51', 'x'}});
+    ASSERT_TRUE(PropertyList::parse(list));
+    const size_t trailer = list.size() - 32;
+    const auto withField = [&](size_t at, int width, uint64_t value) {
+        std::string bytes = list;
+        std::string field;
+        fixture::appendBigEndian(field, value, width);
+        bytes.replace(trailer + at, static_cast<size_t>(width), field);
+        return bytes;
+    };
+    // The unused bytes read as a four-byte offset: that of the first object.
+    const std::string phantomEntry = withField(0, 4, 8);
+    ASSERT_TRUE(PropertyList::parse(phantomEntry));
+    std::string rootIsTheCount = phantomEntry;
+    rootIsTheCount.replace(trailer + 16, 8, std::string("\0\0\0\0\0\0\0\x02", 8));
+
+    for (const auto &[label, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"root index equal to the count", rootIsTheCount},
+             {"root index past the count", withField(16, 8, 3)},
+             {"no objects", withField(8, 8, 0)},
+             {"more objects than offsets", withField(8, 8, 3)},
+             {"offset table inside the header", withField(24, 8, 4)},
+             {"offset table past the trailer", withField(24, 8, trailer + 1)},
+             {"offsets of no bytes", withField(6, 1, 0)},
+             {"references wider than eight bytes", withField(7, 1, 9)}})
+        EXPECT_FALSE(PropertyList::parse(bytes)) << label;
+}
+
 TEST(PropertyListTest, SharedReferencesWithinBoundsParse) {
     // Writers keep one copy of equal values; the parser copies it per reference.
     const std::vector<std::string> shared{fixture::binaryArrayObject({1, 1, 1}),

@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"UnterminatedLiteral", prefix + "\"/tmp/a)"},
         Refused{"TrailingBackslash", prefix + "\"/tmp/a\\"},
         Refused{"OtherEscape", prefix + "\"/tmp/a\\nb\")"},
-        Refused{"NulInLiteral", prefix + std::string("\"/tmp/a\0b\")", 12)},
+        // The NUL inside the literal alone: the statement is whole around it.
+        Refused{"NulInLiteral", prefix + std::string("\"/tmp/a\0b\")", 11)},
         Refused{"UnquotedPath", prefix + "/tmp/a)"}),
     [](const testing::TestParamInfo<Refused> &testCase) {
         return std::string(testCase.param.label);
