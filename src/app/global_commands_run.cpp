@@ -20,7 +20,7 @@ namespace {
 
 struct Failure {
     Path item;
-    platform::Error error;
+    std::string reason;
 };
 
 // One alert on its own for all the items of one run that failed, one line each: the
@@ -31,8 +31,8 @@ void alertFailures(const std::string &messageText, const std::vector<Failure> &f
     std::vector<std::string> lines;
     lines.reserve(failures.size());
     for (const Failure &failure : failures)
-        lines.push_back(fmt::format("{}: {}", visibleText(failure.item.description()),
-                                    failure.error.localizedDescription()));
+        lines.push_back(
+            fmt::format("{}: {}", visibleText(failure.item.description()), failure.reason));
     const platform::AlertContent content{messageText, fmt::format("{}", fmt::join(lines, "\n"))};
     platform::dispatch::onMain([content] { platform::showAlert(nullptr, content); });
 }
@@ -42,17 +42,20 @@ Path targetIn(const Path &folder, const Path &item) {
     return folder.child(item.name());
 }
 
-void runAppleScript(const Path &path) {
+// Nothing when the file manager was asked, else why it could not be.
+std::optional<std::string> runAppleScript(const Path &path) {
     const auto script = platform::AppleScript::compile(global_command::finderInfoScript(path));
     if (!script) {
         QLOG_ERROR("failed to create script. path=[{}]", path);
-        return;
+        return "Its path cannot be handed to the file manager.";
     }
     QLOG_DEBUG("script created successfully. path=[{}]", path);
-    if (const auto error = script->executeAndReturnError())
+    if (auto error = script->executeAndReturnError()) {
         QLOG_ERROR("failed to execute script. path=[{}] error=[{}]", path, *error);
-    else
-        QLOG_DEBUG("AppleScript for finder info successful. path=[{}]", path);
+        return "The file manager could not be asked: " + *error;
+    }
+    QLOG_DEBUG("AppleScript for finder info successful. path=[{}]", path);
+    return std::nullopt;
 }
 
 } // namespace
@@ -88,8 +91,12 @@ void openFileInfoOnChosenFiles() {
 }
 
 void openFinderInfo(const std::vector<Path> &paths) {
-    for (const Path &path : paths)
-        runAppleScript(path);
+    std::vector<Failure> failures;
+    for (const Path &path : paths) {
+        if (auto reason = runAppleScript(path))
+            failures.push_back({path, std::move(*reason)});
+    }
+    alertFailures("The file manager could not show the properties of every item.", failures);
 }
 
 void openFinderInfoOnChosenFiles() {
@@ -111,8 +118,15 @@ std::string finderInfoScript(const Path &path) {
 }
 
 void openPaths(const std::vector<Path> &paths, const std::optional<std::string> &application) {
-    for (const Path &path : paths)
-        platform::workspace::openFile(path.fsPath(), application);
+    const std::string reason = application
+                                   ? fmt::format("\"{}\" could not be started on it.", *application)
+                                   : std::string("No application opens it.");
+    std::vector<Failure> failures;
+    for (const Path &path : paths) {
+        if (!platform::workspace::openFile(path.fsPath(), application))
+            failures.push_back({path, reason});
+    }
+    alertFailures("Not all items could be opened.", failures);
 }
 
 void openList(const std::vector<Path> &paths) {
@@ -137,7 +151,7 @@ void copyItems(std::vector<Path> items) {
                 continue;
             QLOG_ERROR("failed to copy file. source={} destination={} error={}", item, destination,
                        error->printedForm());
-            failures.push_back({item, std::move(*error)});
+            failures.push_back({item, error->localizedDescription()});
         }
         alertFailures("Not all items could be copied.", failures);
     });
@@ -157,7 +171,7 @@ void moveItems(std::vector<Path> items, std::function<void(ItemsMoved)> report) 
                 }
                 QLOG_ERROR("failed to move file. source={} destination={} error={}", item,
                            destination, error->printedForm());
-                failures.push_back({item, std::move(*error)});
+                failures.push_back({item, error->localizedDescription()});
             }
             if (!moved.empty())
                 report(ItemsMoved(std::move(moved)));
@@ -172,7 +186,11 @@ void revealItems(const std::vector<Path> &items) {
     paths.reserve(items.size());
     for (const Path &item : items)
         paths.push_back(item.fsPath());
-    platform::workspace::activateFileViewerSelecting(paths);
+    if (auto reason = platform::workspace::activateFileViewerSelecting(paths)) {
+        const platform::AlertContent content{"The items could not be shown in a folder.",
+                                             std::move(*reason)};
+        platform::dispatch::onMain([content] { platform::showAlert(nullptr, content); });
+    }
 }
 
 } // namespace global_command

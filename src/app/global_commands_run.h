@@ -34,14 +34,15 @@ void openFileInfo(const std::vector<Path> &files);
 void openFileInfoOnChosenFiles();
 
 /// Asks the file manager for its information window on each path in turn, each request
-/// ended before the next begins.
+/// ended before the next begins; one alert lists the paths it could not be asked for.
 void openFinderInfo(const std::vector<Path> &paths);
 /// Asks for files and folders, then opens the file manager's information window on each.
 void openFinderInfoOnChosenFiles();
 /// The script that asks the Finder for the information window of `path`.
 std::string finderInfoScript(const Path &path);
 
-/// Opens each file with `application`, or its default application when absent.
+/// Opens each file with `application`, or its default application when absent; one alert
+/// lists the files nothing opened.
 void openPaths(const std::vector<Path> &paths, const std::optional<std::string> &application);
 
 /// Opens a new list window with one root row per path (none for an empty list).
@@ -54,7 +55,8 @@ void copyItems(std::vector<Path> items);
 /// moved, when there are any. Items that fail are logged, skipped and listed in one alert.
 void moveItems(std::vector<Path> items, std::function<void(ItemsMoved)> report);
 
-/// Shows the items in the file manager; nothing for an empty list.
+/// Shows the items in the file manager, or their folders where none runs; nothing for an
+/// empty list. An alert says when neither could be shown.
 void revealItems(const std::vector<Path> &items);
 
 } // namespace global_command

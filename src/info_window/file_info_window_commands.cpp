@@ -14,7 +14,6 @@
 #include "platform/runtime/dispatch.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/save_panel.h"
-#include "platform/ui/workspace.h"
 #include "utilities/file_system.h"
 #include "utilities/visible_text.h"
 
@@ -167,7 +166,7 @@ Result FileInfoWindowController::call(const CmdPtr &cmd) {
     }
     if (const auto *reveal = as<RevealInFinder>(cmd)) {
         QLOG_DEBUG("revealing file in finder. file=[{}]", reveal->file);
-        platform::workspace::activateFileViewerSelecting({reveal->file.fsPath()});
+        AppDelegate::shared->reactor->fire(Global::reveal(std::vector<Path>{reveal->file}));
         return idle();
     }
     if (as<CloseWindow>(cmd)) {

@@ -320,6 +320,67 @@ TEST_F(GlobalCommandsRun, FinderInfoRunsOneScriptPerChosenPathInThePanelsOrder) 
     for (const auto &entry : log.entries())
         texts.push_back(entry.text);
     EXPECT_EQ(texts, expected);
+    const auto alerts = shownAlerts();
+    ASSERT_EQ(alerts.size(), 1u) << "one alert for all the items";
+    EXPECT_EQ(alerts[0]->text(), "The file manager could not show the properties of every item.");
+    const std::string noBusReason = ": The file manager could not be asked: no session bus";
+    EXPECT_EQ(alerts[0]->informativeText().toStdString(),
+              folder.description() + noBusReason + "\n" + missing.description() + noBusReason +
+                  "\n" + a.description() + noBusReason);
+}
+
+// With no file manager and no application for a file or a folder, nothing shows on the
+// screen but the alert saying so.
+TEST_F(GlobalCommandsRun, OpenAndRevealThatNothingCanDoSayWhyInOneAlert) {
+    platform::file_manager_service::ScopedSessionBus noBus("unix:path=" +
+                                                           (dir / "no-bus").string());
+    const struct {
+        const char *label;
+        std::function<void()> fire;
+        bool handled;
+        std::string text;
+        std::string informativeText;
+    } cases[] = {
+        {"open, nothing opens it",
+         [this] {
+             fire(PlainState{}, Plain::open({{a, b}}, std::nullopt));
+         },
+         false, "Not all items could be opened.",
+         a.description() + ": No application opens it.\n" + b.description() +
+             ": No application opens it."},
+        {"open with an application that is not there",
+         [this] { fire(PlainState{}, Plain::open({{a}}, "no-such-program-here")); }, true,
+         "Not all items could be opened.",
+         a.description() + ": \"no-such-program-here\" could not be started on it."},
+        {"reveal, no file manager and nothing opens the folder",
+         [this] {
+             fire(PlainState{}, Plain::reveal({{a, b}}));
+         },
+         false, "The items could not be shown in a folder.",
+         "No file manager is running, and no application opened the folder \"" +
+             dir.path().string() + "\"."},
+        {"open, opened", [this] { fire(PlainState{}, Plain::open({{a}}, std::nullopt)); }, true, "",
+         ""},
+        {"reveal, the folder opened", [this] { fire(PlainState{}, Plain::reveal({{a}})); }, true,
+         "", ""},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.label);
+        platform::workspace::ScopedDefaultApplication application(
+            [&test](const QUrl &) { return test.handled; });
+        test.fire();
+        ASSERT_TRUE(drain());
+        const auto alerts = shownAlerts();
+        if (test.text.empty()) {
+            EXPECT_TRUE(alerts.empty());
+            continue;
+        }
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->text().toStdString(), test.text);
+        EXPECT_EQ(alerts[0]->informativeText().toStdString(), test.informativeText);
+        alerts[0]->done(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(GlobalCommandsRun, OpenHandsEachSettledFileToTheDefaultApplication) {

@@ -72,30 +72,39 @@ bool openFile(const std::string &path, const std::optional<std::string> &applica
     return false;
 }
 
-void activateFileViewerSelecting(const std::vector<std::string> &paths) {
+std::optional<std::string> activateFileViewerSelecting(const std::vector<std::string> &paths) {
     if (paths.empty())
-        return;
+        return std::nullopt;
     QStringList uris;
     for (const std::string &path : paths)
         uris << fileUrl(path).toString(QUrl::FullyEncoded);
     const auto error = file_manager_service::call(QStringLiteral("ShowItems"), uris);
     if (!error)
-        return;
+        return std::nullopt;
     if (!error->noFileManager()) {
         QLOG_ERROR("the file manager did not show the items: {}", error->description());
-        return;
+        return "The file manager refused: " + error->description();
     }
     QLOG_INFO("no file manager on the session bus ({}); opening the items' folders instead",
               error->description());
     std::vector<std::string> folders;
+    std::vector<std::string> unopened;
     for (const std::string &path : paths) {
         std::string folder = parentFolder(path);
         if (std::find(folders.begin(), folders.end(), folder) != folders.end())
             continue;
-        if (!openInDefaultApplication(fileUrl(folder)))
+        if (!openInDefaultApplication(fileUrl(folder))) {
             QLOG_WARNING("could not open the folder {}", folder);
+            unopened.push_back(folder);
+        }
         folders.push_back(std::move(folder));
     }
+    if (unopened.empty())
+        return std::nullopt;
+    std::string reason = "No file manager is running, and no application opened the folder";
+    for (const std::string &folder : unopened)
+        reason += (folder == unopened.front() ? " \"" : ", \"") + folder + "\"";
+    return reason + ".";
 }
 
 ScopedDefaultApplication::ScopedDefaultApplication(Opener opener)

@@ -19,8 +19,9 @@ bool openFile(const std::string &path, const std::optional<std::string> &applica
 
 /// Shows the items selected in the desktop's file manager (org.freedesktop.FileManager1
 /// ShowItems); without a file manager on the session bus, opens each distinct parent folder
-/// once in the default application, and logs that. An empty list does nothing.
-void activateFileViewerSelecting(const std::vector<std::string> &paths);
+/// once in the default application, and logs that. An empty list does nothing. Nothing
+/// when the items or their folders were shown, else why not, for the user to read.
+std::optional<std::string> activateFileViewerSelecting(const std::vector<std::string> &paths);
 
 /// Test seam: while one lives, what would go to the default application goes to `opener`
 /// instead, on the main thread; its answer is whether the open succeeded. Made and destroyed
