@@ -56,7 +56,7 @@ public:
     void acceptOnMain(std::vector<MsgPtr> messages) const {
         onMain([messages = std::move(messages)](FileInfoWindowController &controller) {
             for (const MsgPtr &msg : messages)
-                controller.accept(msg);
+                controller.acceptAfterPendingEdits(msg);
         });
     }
 
@@ -169,11 +169,13 @@ Result FileInfoWindowController::call(const CmdPtr &cmd) {
         AppDelegate::shared->reactor->fire(Global::reveal(std::vector<Path>{reveal->file}));
         return idle();
     }
-    if (as<CloseWindow>(cmd)) {
-        weak.onMain([](FileInfoWindowController &controller) {
+    if (const auto *close = as<CloseWindow>(cmd)) {
+        weak.onMain([farewell = close->farewell](FileInfoWindowController &controller) {
             QLOG_DEBUG("closing info window on main thread");
             if (QWidget *shown = controller.window())
                 shown->close();
+            if (farewell)
+                platform::showAlert(nullptr, {.messageText = {}, .informativeText = *farewell});
         });
         return idle();
     }

@@ -66,7 +66,7 @@ void FileInfoWindowController::showInfoWindow() {
 }
 
 void FileInfoWindowController::windowDidLoad() {
-    QLOG_DEBUG("info window loaded");
+    QLOG_AT_FUNCTION(platform::log::Severity::Debug, "windowDidLoad()", "info window loaded");
     QWidget *root = window();
     m_basicInfo = platform::requiredChild<InfoWindowBasicController>(*root, "basicInfo");
     m_flags = platform::requiredChild<FileFlagsViewController>(*root, "flags");
@@ -83,13 +83,13 @@ void FileInfoWindowController::windowDidLoad() {
         MarluneViewController::viewHasLoaded(*pane);
         pane->runtime = [weak, this](MsgPtr msg) {
             if (weak.lock())
-                acceptFromPane(std::move(msg));
+                acceptAfterPendingEdits(std::move(msg));
         };
     }
     m_trashCan.insert(start(platform::reactive::MainScheduler::instance()));
 }
 
-void FileInfoWindowController::acceptFromPane(MsgPtr msg) {
+void FileInfoWindowController::acceptAfterPendingEdits(MsgPtr msg) {
     if (m_extendedAttributes)
         m_extendedAttributes->flushPendingEdit();
     accept(std::move(msg));

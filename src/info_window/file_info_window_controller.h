@@ -45,6 +45,11 @@ public:
     platform::reactive::Single<MsgPtr> call(const CmdPtr &cmd) override;
     void render(const InfoWindowState &current) override;
 
+    /// The entry of the panes and the command runner: a comment still being typed goes
+    /// first, so it lands on the file and comment kind it was typed for, before any
+    /// message that could change the shown file. Main thread.
+    void acceptAfterPendingEdits(MsgPtr msg);
+
     /// This controller as the application loop keeps it.
     std::shared_ptr<platform::WindowController> sharedController();
 
@@ -58,9 +63,6 @@ protected:
 private:
     /// Finds the panes, hands them this window's entry and starts the loop.
     void windowDidLoad();
-    /// The entry the panes send through: a comment still being typed goes first, so it
-    /// lands on the file and comment kind it was typed for.
-    void acceptFromPane(MsgPtr msg);
 
     /// Makes `sheet` the shown date sheet, releasing the one before. Main thread.
     void replaceActiveSheet(std::unique_ptr<QObject> sheet);

@@ -29,7 +29,12 @@ struct RevealInFinder final : Cmd {
     Path file;
 };
 
-struct CloseWindow final : Cmd {};
+/// Closes the window; `farewell`, when given, is then shown in an alert of its own.
+struct CloseWindow final : Cmd {
+    explicit CloseWindow(std::optional<std::string> text = std::nullopt)
+        : farewell(std::move(text)) {}
+    std::optional<std::string> farewell;
+};
 struct PickLocationForCopy final : Cmd {};
 
 /// Ask where to move `source`.

@@ -6,6 +6,8 @@
 #include "platform/diagnostics/type_name.h"
 #include "utilities/date_extensions.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -61,31 +63,52 @@ void removeAt(InfoWindowState &next, std::size_t index) {
         next.currentIndex = next.files.size() - 1;
 }
 
+// What the window tells the user of files that are gone: they have left it.
+std::string goneText(const std::vector<std::string> &names) {
+    if (names.size() == 1)
+        return fmt::format("\"{}\" is no longer there: it was moved or deleted.", names.front());
+    std::vector<std::string> quoted;
+    for (const std::string &name : names)
+        quoted.push_back(fmt::format("\"{}\"", name));
+    return fmt::format("These files are no longer there: they were moved or deleted. {}.",
+                       fmt::join(quoted, ", "));
+}
+
 // Drops, with a log entry each, the files whose state could not be rebuilt because
-// they are gone. False when that leaves no file: the window cannot exist without one.
-bool dropVanished(InfoWindowState &next) {
+// they are gone, and answers the alert naming them (none when none went). When that
+// leaves no file the window closes with it: it cannot exist without one.
+Result withoutVanished(const InfoWindowState &before, InfoWindowState next) {
+    std::vector<std::string> gone;
+    bool emptied = false;
     for (std::size_t index = next.files.size(); index-- > 0;) {
         if (next.states[index])
             continue;
         UPDATE_LOG(Warning, "file is gone, dropping it from the window. file={}",
                    next.files[index]);
+        gone.insert(gone.begin(), next.files[index].name());
         if (next.files.size() == 1)
-            return false;
-        removeAt(next, index);
+            emptied = true;
+        else
+            removeAt(next, index);
     }
-    return true;
+    if (emptied)
+        return {before, command<CloseWindow>(goneText(gone))};
+    next.dirty = next.currentState().changed();
+    if (gone.empty())
+        return {std::move(next), command<None>()};
+    return {std::move(next),
+            command<DisplayError>(ErrorMessage{ErrorMessage::CustomMessage{goneText(gone)}})};
 }
 
-// Rebuilds the state of the file at `index` from disk. The mark follows the current
-// file afterwards: when the rebuilt file is another one, the current file keeps its
-// edits and the mark says so.
+// Rebuilds the state of the file at `index` from disk, keeping the edits made after its
+// apply took its values. The mark follows the current file afterwards: when the rebuilt
+// file is another one, the current file keeps its edits and the mark says so.
 Result rebuildAt(const InfoWindowState &state, std::size_t index) {
     InfoWindowState next = state;
     next.states[index] = PathState::withPath(next.files[index]);
-    if (!dropVanished(next))
-        return {state, command<CloseWindow>()};
-    next.dirty = next.currentState().changed();
-    return {std::move(next), command<None>()};
+    if (next.states[index])
+        next.states[index]->keepEditsMadeAfterApply(*state.states[index]);
+    return withoutVanished(state, std::move(next));
 }
 
 Result reload(const InfoWindowState &state) {
@@ -93,10 +116,7 @@ Result reload(const InfoWindowState &state) {
     InfoWindowState next = state;
     for (std::size_t index = 0; index < next.files.size(); ++index)
         next.states[index] = PathState::withPath(next.files[index]);
-    if (!dropVanished(next))
-        return {state, command<CloseWindow>()};
-    next.dirty = false;
-    return {std::move(next), command<None>()};
+    return withoutVanished(state, std::move(next));
 }
 
 Result replaceItem(const ReplaceItemMsg &msg, const InfoWindowState &state) {
@@ -226,6 +246,7 @@ Result removeItem(const RemoveItemMsg &msg, const InfoWindowState &state) {
     UPDATE_LOG(Debug, "removing file at offset {}", *index);
     InfoWindowState next = state;
     removeAt(next, *index);
+    next.dirty = next.currentState().changed();
     return {std::move(next), command<None>()};
 }
 
@@ -273,6 +294,8 @@ Result frontFileChanged(const FrontFileChangeMsg &msg, const InfoWindowState &st
         return unchanged(state);
     InfoWindowState next = state;
     next.currentIndex = *index;
+    // Apply shows for the shown file's own edits.
+    next.dirty = next.currentState().changed();
     return {std::move(next), command<None>()};
 }
 

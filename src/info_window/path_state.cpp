@@ -7,6 +7,7 @@
 #include "utilities/utf8_text.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -121,7 +122,32 @@ FileType PathState::fileType() const {
     return FileType::Regular;
 }
 
-ApplyChanges::ChangeSet PathState::generateChangeSet() const {
+std::vector<PathState::TrackerValue> PathState::currentValues() {
+    std::vector<TrackerValue> values;
+    for (const EditableAttribute &row : editableAttributes())
+        std::visit([&values](const auto *tracker) { values.emplace_back(tracker->value); },
+                   tracker(row.value));
+    return values;
+}
+
+void PathState::keepEditsMadeAfterApply(PathState &written) {
+    if (written.m_applied.empty())
+        return;
+    const auto attributes = editableAttributes();
+    for (size_t index = 0; index < attributes.size(); ++index) {
+        std::visit(
+            [&](auto *mine) {
+                using Held = std::remove_pointer_t<decltype(mine)>;
+                auto *theirs = std::get<Held *>(written.tracker(attributes[index].value));
+                if (theirs->value != std::get<decltype(theirs->value)>(written.m_applied[index]))
+                    mine->value = theirs->value;
+            },
+            tracker(attributes[index].value));
+    }
+}
+
+ApplyChanges::ChangeSet PathState::generateChangeSet() {
+    m_applied = currentValues();
     const auto ifEdited = [this](EditableValue value, const auto &tracker) {
         return edited(value) ? tracker.value : std::nullopt;
     };

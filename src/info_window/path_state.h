@@ -5,7 +5,9 @@
 #include "info_window/pane_states.h"
 
 #include <memory>
+#include <optional>
 #include <variant>
+#include <vector>
 
 /// The info window's model of one file: every value its panes show, read once when the
 /// state is built, with a tracker for each value the window can edit. Shared by the
@@ -39,8 +41,13 @@ public:
     /// Package, alias, folder, link or regular file, the first that applies.
     FileType fileType() const override;
     /// The writes of the edited values as they are now, to run later on any thread
-    /// (applyEdits); values not edited are left as the disk holds them then.
-    ApplyChanges::ChangeSet generateChangeSet() const;
+    /// (applyEdits); values not edited are left as the disk holds them then. The state
+    /// notes the values taken, for keepEditsMadeAfterApply.
+    ApplyChanges::ChangeSet generateChangeSet();
+    /// Takes over the edits of `written` (the state this one replaces after its apply)
+    /// that were made after its last change set was taken: the apply did not write them,
+    /// so they stay edits here. A state never applied hands nothing over.
+    void keepEditsMadeAfterApply(PathState &written);
 
     const ChangeTracker<platform::Image> &icon() const override { return m_icon; }
     const ChangeTracker<std::string> &name() const override { return m_name; }
@@ -102,6 +109,15 @@ private:
     PathState(const Path &path, std::shared_ptr<const FullAttributeView> attrs,
               std::optional<std::string> version, std::optional<std::string> attachedComment);
 
+    /// Every editable value's tracker value, in the table's order.
+    using TrackerValue =
+        std::variant<std::optional<platform::Image>, std::optional<std::string>,
+                     std::optional<std::unordered_set<FinderTag>>, std::optional<bool>,
+                     std::optional<Date>, std::optional<FilePermissions>>;
+    std::vector<TrackerValue> currentValues();
+
+    /// The values the last change set took; empty before the first.
+    std::vector<TrackerValue> m_applied;
     /// Kept for fileType, which asks it again.
     std::shared_ptr<const FullAttributeView> m_attrs;
     ChangeTracker<platform::Image> m_icon;

@@ -22,6 +22,7 @@
 #include "support/path_at.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -549,4 +550,30 @@ TEST_F(InfoWindowCommands, ErrorAlertShowsWhatFailedAndWhyWithOneCloseButton) {
         ASSERT_EQ(alert.buttons().size(), 1);
         EXPECT_EQ(alert.buttons().front()->text(), QStringLiteral("Close"));
     }
+}
+
+// The file went while its window was open: the apply finds nothing to refresh, and the
+// window closes with an alert of its own naming the file, not silently.
+TEST_F(InfoWindowCommands, ApplyOnAVanishedFileClosesTheWindowWithAnAlertNamingIt) {
+    auto controller = shownOn({file});
+    controller->accept(std::make_shared<UpdateTimestampMsg>(TimestampType::Modified,
+                                                            Date(std::chrono::seconds(86400))));
+    std::filesystem::remove(file.fsPath());
+    controller->accept(std::make_shared<ButtonClickedMsg>(
+        InfoWindowButtonType{InfoWindowButtonType::ApplyChanges{false}}));
+
+    QMessageBox *farewell = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                    farewell = box;
+            return farewell != nullptr;
+        },
+        5000));
+    ASSERT_NE(farewell, nullptr);
+    EXPECT_EQ(farewell->informativeText(),
+              QStringLiteral("\"file.txt\" is no longer there: it was moved or deleted."));
+    EXPECT_FALSE(controller->window()->isVisible());
+    farewell->close();
 }

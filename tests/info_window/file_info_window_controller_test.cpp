@@ -12,6 +12,7 @@
 #include "support/resource_fork_writer.h"
 #include "support/temp_dir.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <QWidget>
@@ -123,11 +124,37 @@ TEST_F(InfoWindowController, EditsMarkTheWindowUntilEditedBackOrReverted) {
 
     handled(*controller, toggle);
     handled(*controller, std::make_shared<FrontFileChangeMsg>(pathAt(dir / "second.txt")));
-    EXPECT_TRUE(controller->state->dirty) << "switching files keeps the mark";
+    EXPECT_FALSE(controller->state->dirty) << "the shown file has no edits";
+    handled(*controller, std::make_shared<FrontFileChangeMsg>(pathAt(dir / "first.txt")));
+    EXPECT_TRUE(controller->state->dirty) << "the first file's edits still wait";
 
     handled(*controller, std::make_shared<ReloadStateMsg>());
     EXPECT_FALSE(controller->state->dirty);
     EXPECT_FALSE(controller->state->states[0]->isFileInvisible().value.value_or(true));
+    controller->window()->close();
+}
+
+// The recycle's answer arrives while a comment typed for the shown file still waits out
+// its pause: it is sent first, for that file, and never lands on the next one.
+TEST_F(InfoWindowController, CommentTypedBeforeTheShownFileLeavesStaysWithIt) {
+    const fs::path a = dir.file("a.txt", "a");
+    const fs::path b = dir.file("b.txt", "b");
+    auto controller = shownOn({a, b});
+    auto *comment = controller->window()->findChild<QLineEdit *>("comments");
+    ASSERT_NE(comment, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title(*controller) == "a.txt"; }, 5000));
+    const std::shared_ptr<PathState> first = controller->state->states[0];
+    comment->setFocus();
+    QTest::keyClicks(comment, QStringLiteral("for a"));
+
+    controller->acceptAfterPendingEdits(std::make_shared<RemoveItemMsg>(pathAt(a)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->queue.isEmpty(); }, 5000));
+    QTest::qWait(400);
+
+    ASSERT_EQ(controller->state->files.size(), 1u);
+    EXPECT_EQ(controller->state->currentState().finderComment().value, std::nullopt);
+    EXPECT_FALSE(controller->state->dirty);
+    EXPECT_EQ(first->finderComment().value, "for a");
     controller->window()->close();
 }
 

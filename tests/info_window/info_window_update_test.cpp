@@ -27,6 +27,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using namespace std::chrono_literals;
 
 // Failures name the case and the path rather than print their bytes.
 void PrintTo(const Global &command, std::ostream *out) {
@@ -387,7 +388,11 @@ TEST_F(InfoWindowUpdate, RemovalKeepsShowingTheSameFileOrTheNearestOne) {
         SCOPED_TRACE(cs.name);
         LogCapture log;
         InfoWindowState state = windowOn({a, b, c}, cs.current);
-        state.dirty = true;
+        // The mark follows the file shown afterwards, which has edits.
+        const std::vector<Path> files = state.files;
+        PathState &staysShown =
+            *state.states[std::find(files.begin(), files.end(), cs.expectedShown) - files.begin()];
+        staysShown.isStationary().value = true;
         const auto [next, cmd] = update(message<RemoveItemMsg>(cs.removed), state);
         EXPECT_EQ(typeOf(cmd), "None");
         EXPECT_EQ(next.files.size(), 2u);
@@ -503,15 +508,65 @@ TEST_F(InfoWindowUpdate, EditLogsNameTheFieldTheDateKindAndTheRights) {
     EXPECT_TRUE(log.contains(" field=LastBackup value=")) << "date kind's case name";
 }
 
-TEST_F(InfoWindowUpdate, SwitchingFilesKeepsTheMarkAndAnUnknownFileChangesNothing) {
+TEST_F(InfoWindowUpdate, SwitchingFilesShowsTheShownFilesMarkAndAnUnknownFileChangesNothing) {
     InfoWindowState state = windowOn({a, b});
-    state.dirty = true;
+    std::tie(state, std::ignore) = update(message<ToggleFileFlagMsg>(FileFlag::Locked), state);
     auto [next, cmd] = update(message<FrontFileChangeMsg>(b), state);
     EXPECT_EQ(next.currentIndex, 1u);
-    EXPECT_TRUE(next.dirty);
+    EXPECT_FALSE(next.dirty);
     std::tie(next, cmd) = update(message<FrontFileChangeMsg>(pathAt(dir / "x")), next);
     EXPECT_EQ(next.currentIndex, 1u);
     EXPECT_EQ(typeOf(cmd), "None");
+    std::tie(next, cmd) = update(message<FrontFileChangeMsg>(a), next);
+    EXPECT_TRUE(next.dirty);
+}
+
+// Edit A, switch to B, apply B, switch back: A's edits still wait for an apply, and
+// Apply shows for them.
+TEST_F(InfoWindowUpdate, EditsOfAFileKeepTheirMarkAcrossAnApplyOfAnother) {
+    InfoWindowState state = windowOn({a, b});
+    std::tie(state, std::ignore) = update(message<ToggleFileFlagMsg>(FileFlag::Locked), state);
+    std::tie(state, std::ignore) = update(message<FrontFileChangeMsg>(b), state);
+    std::tie(state, std::ignore) =
+        update(message<UpdateTimestampMsg>(TimestampType::Modified, Date(86400s)), state);
+    CmdPtr applied;
+    std::tie(state, applied) = update(
+        message<ButtonClickedMsg>(InfoWindowButtonType{InfoWindowButtonType::ApplyChanges{false}}),
+        state);
+    const auto *apply = as<ApplyChanges>(applied);
+    ASSERT_NE(apply, nullptr);
+    apply->changeset(apply->item);
+    std::tie(state, std::ignore) = update(message<FileUpdatedMsg>(b), state);
+    EXPECT_FALSE(state.dirty);
+
+    std::tie(state, std::ignore) = update(message<FrontFileChangeMsg>(a), state);
+    EXPECT_TRUE(state.dirty);
+    EXPECT_TRUE(state.currentState().isFileLocked().changed());
+}
+
+// The refresh after an apply rebuilds the state from disk; what the user edited while
+// the apply ran was not part of it and stays an edit.
+TEST_F(InfoWindowUpdate, EditsMadeWhileAnApplyRunsSurviveItsRefresh) {
+    InfoWindowState state = windowOn({a});
+    std::tie(state, std::ignore) = update(message<ToggleFileFlagMsg>(FileFlag::Invisible), state);
+    CmdPtr applied;
+    std::tie(state, applied) = update(
+        message<ButtonClickedMsg>(InfoWindowButtonType{InfoWindowButtonType::ApplyChanges{false}}),
+        state);
+    std::tie(state, std::ignore) =
+        update(message<UpdateTimestampMsg>(TimestampType::Modified, Date(86400s)), state);
+    const auto *apply = as<ApplyChanges>(applied);
+    ASSERT_NE(apply, nullptr);
+    EXPECT_THAT(apply->changeset(apply->item).failures, IsEmpty());
+
+    std::tie(state, std::ignore) = update(message<FileUpdatedMsg>(a), state);
+
+    const PathState &refreshed = state.currentState();
+    EXPECT_EQ(refreshed.isFileInvisible().originalValue, true) << "the apply's edit was written";
+    EXPECT_FALSE(refreshed.isFileInvisible().changed());
+    EXPECT_EQ(refreshed.modified().value, Date(86400s));
+    EXPECT_TRUE(refreshed.modified().changed()) << "the later edit is still one";
+    EXPECT_TRUE(state.dirty);
 }
 
 TEST_F(InfoWindowUpdate, ReloadShowsTheDiskValuesOfEveryFile) {
@@ -598,11 +653,16 @@ TEST_F(InfoWindowUpdate, VanishedFilesLeaveTheWindow) {
         LogCapture log;
         const auto [next, cmd] = update(c.msg(), state);
         EXPECT_TRUE(log.contains("file is gone, dropping it from the window. file="));
+        const std::string goneText = "\"gone.txt\" is no longer there: it was moved or deleted.";
         if (c.left.empty()) {
-            EXPECT_EQ(typeOf(cmd), "CloseWindow");
+            const auto *close = as<CloseWindow>(cmd);
+            ASSERT_NE(close, nullptr) << typeOf(cmd);
+            EXPECT_EQ(close->farewell, goneText);
             continue;
         }
-        EXPECT_EQ(typeOf(cmd), "None");
+        const auto *alert = as<DisplayError>(cmd);
+        ASSERT_NE(alert, nullptr) << typeOf(cmd);
+        EXPECT_EQ(std::get<ErrorMessage::CustomMessage>(alert->message.value).text, goneText);
         EXPECT_EQ(next.files, c.left);
         ASSERT_EQ(next.states.size(), c.left.size());
         for (const auto &fileState : next.states)
