@@ -1,7 +1,10 @@
 // What an info window costs: its states built for 1,000 plain files (the command that
 // opens the window builds them before it is shown), and one render of a state into
-// the six panes on the main thread.
-// Usage: info_window_bench [benchmark options]; the files are made in a temporary folder.
+// the six panes on the main thread. Then one file's state beside coreutils' `stat` on
+// the same 1,000 files in one process: the median of paired runs of the per-file
+// ratio (below 1: a state costs less than stat's report of the file).
+// Usage: info_window_bench [--pairs=N] [benchmark options]; the files are made in a
+//        temporary folder.
 
 #include "app/app_delegate.h"
 #include "app/register_interface_classes.h"
@@ -12,6 +15,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "walk_bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -19,6 +24,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -74,16 +81,41 @@ void RenderOneState(benchmark::State &state) {
 }
 BENCHMARK(RenderOneState)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Each file's state, one after the other, as a window on one file builds it.
+void buildEachState() {
+    for (const Path &file : fixture().files)
+        benchmark::DoNotOptimize(PathState::withPath(file));
+}
+
+void statEachFile() {
+    std::vector<std::string> command{"stat"};
+    for (const Path &file : fixture().files)
+        command.push_back(file.fsPath());
+    benchmark::DoNotOptimize(walk_bench::output(command));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    int pairs = 15;
+    int kept = 1;
+    for (int at = 1; at < argc; ++at) {
+        if (std::string_view(argv[at]).starts_with("--pairs="))
+            pairs = std::stoi(argv[at] + 8);
+        else
+            argv[kept++] = argv[at];
+    }
+    argc = kept;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     registerInterfaceClasses();
     AppDelegate delegate;
     benchmark::Initialize(&argc, argv);
+    // The files are made before any benchmark times anything.
+    fixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    walk_bench::comparePaired("path-state/stat", false, pairs, buildEachState, statEachFile);
     return 0;
 }

@@ -1,14 +1,12 @@
 #include "platform/fs/file_attributes.h"
 
-#include "platform/accounts/account_lookup.h"
+#include "platform/accounts/account_names.h"
 #include "platform/fs/extended_attributes.h"
 #include "platform/fs/file_descriptor.h"
 #include "platform/fs/finder_info.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/fs.h>
-#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,26 +30,6 @@ bool isImmutable(const std::string &path, const struct statx &status) {
 }
 
 } // namespace
-
-std::string userName(std::uint32_t uid) {
-    auto name = textWithGrowingBuffer([uid](char *buffer, size_t size, int &error) {
-        struct passwd entry {};
-        struct passwd *found = nullptr;
-        error = ::getpwuid_r(uid, &entry, buffer, size, &found);
-        return found ? found->pw_name : nullptr;
-    });
-    return name ? *name : std::to_string(uid);
-}
-
-std::string groupName(std::uint32_t gid) {
-    auto name = textWithGrowingBuffer([gid](char *buffer, size_t size, int &error) {
-        struct group entry {};
-        struct group *found = nullptr;
-        error = ::getgrgid_r(gid, &entry, buffer, size, &found);
-        return found ? found->gr_name : nullptr;
-    });
-    return name ? *name : std::to_string(gid);
-}
 
 std::optional<FileAttributes> attributesOfItem(const std::string &path) {
     struct statx status {};

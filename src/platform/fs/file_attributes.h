@@ -30,9 +30,4 @@ struct FileAttributes {
 /// itself); absent when the item cannot be examined.
 std::optional<FileAttributes> attributesOfItem(const std::string &path);
 
-/// The account name of `uid`, else its number as text. Thread-safe.
-std::string userName(std::uint32_t uid);
-/// The group name of `gid`, else its number as text. Thread-safe.
-std::string groupName(std::uint32_t gid);
-
 } // namespace platform
