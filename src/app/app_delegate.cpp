@@ -97,6 +97,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationWillTerminate() {
     QLOG_TRACE();
+    eventLoop->closeAllWindows();
     if (runtimeCleanup)
         runtimeCleanup->dispose();
 }

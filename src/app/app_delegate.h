@@ -44,7 +44,8 @@ public:
 
     /// Sets up crash reporting and logging, then starts `eventLoop`. Main thread.
     void applicationDidFinishLaunching() override;
-    /// Writes a trace entry and stops `eventLoop` when it was started. Main thread.
+    /// Writes a trace entry, closes and lets go of every window `eventLoop` holds, and
+    /// stops it when it was started. Main thread.
     void applicationWillTerminate() override;
 
     /// Connects the File menu's items ("actionShowQuorvelInfo", "actionShowFinderInfo",

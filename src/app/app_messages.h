@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-/// A window has closed; `controller` is its controller. Held weakly: a message loop's
-/// relay keeps its latest message, and that must not keep the last closed window alive.
+/// A window has closed; `controller` is its controller, named for its identity alone and
+/// never reached through: a message loop's relay keeps its latest message, and that must
+/// not keep the last closed window alive.
 struct WindowDidCloseMsg final : Msg {
-    explicit WindowDidCloseMsg(const std::shared_ptr<platform::WindowController> &closed)
-        : controller(closed) {}
+    explicit WindowDidCloseMsg(const platform::WindowController &closed) : controller(&closed) {}
 
-    std::weak_ptr<platform::WindowController> controller;
+    const platform::WindowController *controller;
 };
 
 /// Gather `rootItems` in a list window.

@@ -126,12 +126,14 @@ public:
     }
 
     /// Hands one message to the loop. A caller off the main thread is served by
-    /// posting the message to the main thread first.
+    /// posting the message to the main thread first, with the loop held weakly there: a
+    /// message for a loop that went meanwhile is dropped.
     void accept(MsgPtr msg) {
         if (!platform::dispatch::isMainThread()) {
             platform::dispatch::onMain(
-                [self = this->shared_from_this(), msg = std::move(msg)]() mutable {
-                    self->accept(std::move(msg));
+                this->weak_from_this(),
+                [msg = std::move(msg)](ElmArchitectureRuntime &self) mutable {
+                    self.accept(std::move(msg));
                 });
             return;
         }

@@ -78,7 +78,8 @@ void openFileInfo(const std::vector<Path> &files) {
         platform::dispatch::onMain([content] { platform::showAlert(nullptr, content); });
         return;
     }
-    platform::dispatch::onMain([controller, files] {
+    // The one hold goes along, so the window is let go of on the main thread.
+    platform::dispatch::onMain([controller = std::move(controller), files] {
         QLOG_VERBOSE("showing info window. files={}", description(files));
         keepUntilClosed(controller->sharedController());
         controller->showInfoWindow();
@@ -134,7 +135,7 @@ void openList(const std::vector<Path> &paths) {
     auto window = std::make_shared<ListWindow>();
     if (!paths.empty())
         window->core->fire(ItemsAddedEvent(paths));
-    platform::dispatch::onMain([window] {
+    platform::dispatch::onMain([window = std::move(window)] {
         QLOG_DEBUG("showing list window...");
         keepUntilClosed(window);
         window->showListWindow();

@@ -4,5 +4,5 @@
 
 void keepUntilClosed(std::shared_ptr<platform::WindowController> controller) {
     if (AppDelegate::shared)
-        AppDelegate::shared->eventLoop->activeControllers.push_back(std::move(controller));
+        AppDelegate::shared->eventLoop->keepUntilClosed(std::move(controller));
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
-/// Keeps `controller` alive until its window has closed: the application-level loop
-/// holds it and lets it go on WindowDidCloseMsg. Main thread.
+/// Keeps `controller` alive until its window has closed: the application-level loop,
+/// the one owner of shown windows, holds it and lets it go on WindowDidCloseMsg. Main
+/// thread.
 void keepUntilClosed(std::shared_ptr<platform::WindowController> controller);

@@ -46,9 +46,8 @@ public:
         : m_controller(controller.weak_from_this()) {}
 
     void onMain(std::function<void(FileInfoWindowController &)> work) const {
-        platform::dispatch::onMain([controller = m_controller, work = std::move(work)] {
-            if (const auto self = controller.lock())
-                work(static_cast<FileInfoWindowController &>(*self));
+        platform::dispatch::onMain(m_controller, [work = std::move(work)](Runtime &controller) {
+            work(static_cast<FileInfoWindowController &>(controller));
         });
     }
 
@@ -276,7 +275,8 @@ Result FileInfoWindowController::call(const CmdPtr &cmd) {
         auto listWindow = std::make_shared<ListWindow>();
         if (!list->topLevelPaths.empty())
             listWindow->core->fire(ItemsAddedEvent(list->topLevelPaths));
-        platform::dispatch::onMain([listWindow] {
+        // The one hold goes along, so the window is let go of on the main thread.
+        platform::dispatch::onMain([listWindow = std::move(listWindow)] {
             keepUntilClosed(listWindow);
             QLOG_DEBUG("showing list window...");
             listWindow->showListWindow();

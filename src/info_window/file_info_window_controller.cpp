@@ -1,7 +1,6 @@
 #include "info_window/file_info_window_controller.h"
 
 #include "app/app_delegate.h"
-#include "app/app_messages.h"
 #include "info_window/controllers/extended_attributes_controller.h"
 #include "info_window/controllers/file_flags_view_controller.h"
 #include "info_window/controllers/info_window_basic_controller.h"
@@ -120,17 +119,7 @@ std::shared_ptr<platform::WindowController> FileInfoWindowController::sharedCont
     return std::static_pointer_cast<FileInfoWindowController>(shared_from_this());
 }
 
-void FileInfoWindowController::windowWillClose() {
-    if (AppDelegate::shared)
-        AppDelegate::shared->eventLoop->accept(
-            std::make_shared<const WindowDidCloseMsg>(sharedController()));
-    // The loop's pipeline holds this controller, so ending the loop lets it go. That is
-    // done once the close event is over, not inside it; and the posted call holds the
-    // controller only weakly, so an application that ends first never destroys windows
-    // while it empties its event queue.
-    std::weak_ptr<ElmArchitectureRuntime<InfoWindowState>> weak = shared_from_this();
-    platform::dispatch::onMain([weak] {
-        if (auto self = weak.lock())
-            static_cast<FileInfoWindowController &>(*self).m_trashCan.dispose();
-    });
+// The loop's pipeline holds this controller, so ending the loop lets it go.
+void FileInfoWindowController::windowDidClose() {
+    m_trashCan.dispose();
 }

@@ -21,6 +21,8 @@ class InfoWindowButtonController;
 class InfoWindowPermissionsController;
 class SizeAndTimestampViewController;
 
+/// Threads: the controller lives on the main thread; only `call` runs on "elm-commands",
+/// and what it hands back reaches the controller weakly, through dispatch::onMain.
 class FileInfoWindowController final : public platform::WindowController,
                                        public ElmArchitectureRuntime<InfoWindowState> {
     Q_OBJECT
@@ -58,7 +60,7 @@ public:
     QObject *activeSheet() const { return m_activeSheet.get(); }
 
 protected:
-    void windowWillClose() override;
+    void windowDidClose() override;
 
 private:
     /// Finds the panes, hands them this window's entry and starts the loop.

@@ -25,10 +25,9 @@ class FileDropDestination : public QWidget {
 public:
     explicit FileDropDestination(QWidget *parent = nullptr);
 
-    /// Who gets the dropped files; held strongly while the window is open, as the list
-    /// window's controller must live as long as its window. Main thread.
-    /// The controller owns the window, which owns this view, which holds the controller:
-    /// a cycle that the controller breaks by resetting this when its window closes.
+    /// Who gets the dropped files. Main thread. It must not hold the window's
+    /// controller: the window owns this view, and the pool holds the delegate while it
+    /// takes the files.
     std::shared_ptr<FileDropDelegate> delegate;
 
 protected:

@@ -1,7 +1,5 @@
 #include "list_window/list_window.h"
 
-#include "app/app_delegate.h"
-#include "app/app_messages.h"
 #include "app/global_commands.h"
 #include "list_window/list_window_commands.h"
 #include "platform/diagnostics/log.h"
@@ -26,6 +24,25 @@ using Commands = GlobalCommands<ListWindowState>;
 template <class T> T *outlet(const QWidget *root, const char *name) {
     return platform::requiredChild<T>(*root, name);
 }
+
+// Adds a row for each file dropped on the window. It holds the container alone, never
+// the controller, so a drop still being added when the window closes keeps no window.
+class RowsFromDrop final : public FileDropDelegate {
+public:
+    explicit RowsFromDrop(std::shared_ptr<ListWindowStore> container)
+        : m_container(std::move(container)) {}
+
+    void dropped(std::vector<QUrl> files) override {
+        std::vector<Path> paths;
+        paths.reserve(files.size());
+        for (const QUrl &url : files)
+            paths.push_back(Path{FileSystems::defaultFileSystem(), url});
+        m_container->fire(ItemsAddedEvent(std::move(paths)));
+    }
+
+private:
+    const std::shared_ptr<ListWindowStore> m_container;
+};
 
 } // namespace
 
@@ -110,11 +127,12 @@ void ListWindow::windowDidLoad() {
 
     std::weak_ptr<ListWindow> weak = shared_from_this();
     m_subscriptions.insert(core->subscribe([weak](const ListWindowState &state) {
-        if (auto self = weak.lock())
-            self->render(state);
+        platform::dispatch::onMain(weak, [dataSource = state.dataSource](ListWindow &window) {
+            window.renderOnMain(dataSource);
+        });
     }));
     m_outlineView->setDataSource(m_dataSource);
-    m_dragAndDropDestination->delegate = shared_from_this();
+    m_dragAndDropDestination->delegate = std::make_shared<RowsFromDrop>(core);
     m_moveItemsToolbarButton->setEnabled(false);
     m_copyItemsToolbarButton->setEnabled(false);
     core->fire(ListWindowLoadedEvent(m_outlineView));
@@ -180,26 +198,6 @@ void ListWindow::outlineViewSelectionDidChange() {
     core->fire(ListWindowSelectionChangedEvent(selectedPaths()));
 }
 
-void ListWindow::dropped(std::vector<QUrl> files) {
-    std::vector<Path> paths;
-    paths.reserve(files.size());
-    for (const QUrl &url : files)
-        paths.push_back(Path{FileSystems::defaultFileSystem(), url});
-    core->fire(ItemsAddedEvent(std::move(paths)));
-}
-
 void ListWindow::windowWillClose() {
-    // The drop view holds this controller while the window is open; a closed window
-    // must let it go.
-    if (m_dragAndDropDestination)
-        m_dragAndDropDestination->delegate.reset();
     m_subscriptions.dispose();
-    // Told once the close event is over: the loop may let go of the last hold on this
-    // controller, which deletes the window, and that must not happen inside its own
-    // event. Held weakly, so an application that ends first deletes nothing as it goes.
-    std::weak_ptr<ListWindow> weak = shared_from_this();
-    platform::dispatch::onMain([weak] {
-        if (auto self = weak.lock(); self && AppDelegate::shared)
-            AppDelegate::shared->eventLoop->accept(std::make_shared<const WindowDidCloseMsg>(self));
-    });
 }

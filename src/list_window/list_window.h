@@ -9,7 +9,6 @@
 #include "platform/ui/window_controller.h"
 
 #include <QPointer>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -20,8 +19,10 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 
+/// Threads: the controller lives on the main thread and is reached from elsewhere only
+/// weakly, through dispatch::onMain; the container applies events on the thread that
+/// fires them, and every render hops to the main thread.
 class ListWindow final : public platform::WindowController,
-                         public FileDropDelegate,
                          public std::enable_shared_from_this<ListWindow> {
     Q_OBJECT
 
@@ -56,12 +57,6 @@ public:
     /// Loads the window when it has not been, then shows it. Main thread.
     void showListWindow();
 
-    /// Draws `state`; called by `core` after every event, on any thread.
-    void render(const ListWindowState &state);
-
-    /// Adds a row for each dropped file; called off the main thread.
-    void dropped(std::vector<QUrl> files) override;
-
     /// Whether the toolbar item tagged `tag` can be used now. Main thread.
     bool validateToolbarItem(int tag) const;
 
@@ -91,6 +86,7 @@ private:
     /// The paths of the selected rows, taken now, on the main thread.
     std::vector<Path> selectedPaths() const;
 
+    /// Draws the rows of `dataSource` and the selection; main thread.
     void renderOnMain(const std::shared_ptr<ListWindowDataSource2> &dataSource);
     /// The toolbar items usable with no row selected: adding rows.
     static bool worksWithoutSelection(int tag);

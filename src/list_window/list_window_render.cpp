@@ -42,14 +42,6 @@ QString dateText(platform::Date date) {
 
 } // namespace
 
-void ListWindow::render(const ListWindowState &state) {
-    std::weak_ptr<ListWindow> weak = shared_from_this();
-    platform::dispatch::onMain([weak, dataSource = state.dataSource] {
-        if (auto self = weak.lock())
-            self->renderOnMain(dataSource);
-    });
-}
-
 void ListWindow::renderOnMain(const std::shared_ptr<ListWindowDataSource2> &dataSource) {
     if (!m_outlineView)
         return;
@@ -119,17 +111,16 @@ void ListWindow::measureFolder(const PathListItem &row) {
     platform::dispatch::background([weak, measured, folder = row.source] {
         const int64_t byteCount = Files::size(folder).actual;
         const auto counts = Files::countContents(folder, true);
-        platform::dispatch::onMain([weak, measured, folder, byteCount, counts] {
-            auto self = weak.lock();
-            if (!self || !self->window() || !self->window()->isVisible() || !self->m_outlineView)
+        platform::dispatch::onMain(weak, [measured, folder, byteCount, counts](ListWindow &self) {
+            if (!self.window() || !self.window()->isVisible() || !self.m_outlineView)
                 return;
-            const auto selected = self->m_outlineView->selectedItems();
+            const auto selected = self.m_outlineView->selectedItems();
             if (selected.size() != 1 || selected.front() != measured ||
                 pathListItem(selected.front())->source != folder)
                 return;
-            self->m_selectedItemSize->setText(sizeText(byteCount));
+            self.m_selectedItemSize->setText(sizeText(byteCount));
             if (counts)
-                self->m_selectedItemSizePart2->setText(
+                self.m_selectedItemSizePart2->setText(
                     text(fmt::format("for {} items ({} files and {} folders)",
                                      decimal(counts->files + counts->folders),
                                      decimal(counts->files), decimal(counts->folders))));

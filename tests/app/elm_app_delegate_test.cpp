@@ -48,7 +48,7 @@ TEST(ElmAppDelegate, WindowDidCloseRemovesOnlyTheFirstEntryOfThatController) {
         auto loop = std::make_shared<ElmAppDelegate>();
         loop->activeControllers = c.before;
         auto [next, command] =
-            loop->update(std::make_shared<const WindowDidCloseMsg>(c.closed), AppState());
+            loop->update(std::make_shared<const WindowDidCloseMsg>(*c.closed), AppState());
         EXPECT_EQ(loop->activeControllers, c.after);
         EXPECT_NE(as<None>(command), nullptr);
         EXPECT_EQ(log.texts(Severity::Debug),
@@ -88,7 +88,7 @@ TEST(ElmAppDelegate, RunningLoopRefusesShowListWindowWithAWarningAndOpensNothing
     auto controller = std::make_shared<WindowController>();
     const std::weak_ptr<WindowController> closed = controller;
     loop->activeControllers.push_back(controller);
-    loop->accept(std::make_shared<const WindowDidCloseMsg>(controller));
+    loop->accept(std::make_shared<const WindowDidCloseMsg>(*controller));
     controller.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loop->activeControllers.empty(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return loop->queue.isEmpty(); }, 5000));

@@ -4,6 +4,7 @@
 #include "app/register_interface_classes.h"
 #include "app/window_registry.h"
 #include "info_window/file_info_window_controller.h"
+#include "platform/runtime/dispatch.h"
 #include "platform/runtime/reactive/scheduler.h"
 #include "platform/ui/menu_bar_window.h"
 #include "platform/ui/outline_view.h"
@@ -20,9 +21,11 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -290,6 +293,45 @@ TEST_F(ListWindowTest, ControlWClosesTheWindowAndTheApplicationLetsItGo) {
     settle();
     EXPECT_FALSE(window.window()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return delegate.eventLoop->activeControllers.empty(); }));
+    loop.dispose();
+}
+
+TEST_F(ListWindowTest, ADropStillBeingAddedWhenTheWindowClosesLetsTheWindowGoOnTheMainThread) {
+    auto loop = delegate.eventLoop->start(platform::reactive::MainScheduler::instance());
+    const fs::path folder = temp / "many";
+    fs::create_directory(folder);
+    QList<QUrl> urls;
+    for (int i = 0; i < 5000; ++i)
+        urls.append(QUrl::fromLocalFile(
+            QString::fromStdString(temp.file("many/f" + std::to_string(i)).string())));
+    auto controller = std::make_shared<ListWindow>();
+    controller->showListWindow();
+    std::weak_ptr<ListWindow> weak = controller;
+    std::atomic<bool> controllerOnMain = false, windowOnMain = false;
+    std::atomic<int> gone = 0;
+    const auto recordOn = [&gone](std::atomic<bool> &onMain) {
+        return [&gone, &onMain] {
+            onMain = platform::dispatch::isMainThread();
+            ++gone;
+        };
+    };
+    QObject::connect(controller.get(), &QObject::destroyed, recordOn(controllerOnMain));
+    QObject::connect(controller->window(), &QObject::destroyed, recordOn(windowOnMain));
+    keepUntilClosed(std::move(controller));
+
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    auto *target = weak.lock()->window()->findChild<FileDropDestination *>();
+    static_cast<QObject *>(target)->event(&drop);
+    ASSERT_TRUE(drop.isAccepted());
+    weak.lock()->window()->close();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.load() == 2; }, 10000));
+    EXPECT_TRUE(controllerOnMain);
+    EXPECT_TRUE(windowOnMain);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
     loop.dispose();
 }
 

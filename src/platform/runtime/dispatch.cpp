@@ -1,13 +1,31 @@
 #include "platform/runtime/dispatch.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QThread>
 #include <QThreadPool>
 
 #include <pthread.h>
 
+#include <atomic>
+
 namespace platform::dispatch {
+namespace {
+
+std::atomic<bool> g_ending = false;
+// Tasks of serial queues that are running now.
+std::atomic<int> g_serialTasksRunning = 0;
+
+// What the main thread runs of `task`: nothing once the application ends.
+auto unlessEnding(Task task) {
+    return [task = std::move(task)] {
+        if (!g_ending.load())
+            task();
+    };
+}
+
+} // namespace
 
 bool isMainThread() {
     auto *app = QCoreApplication::instance();
@@ -15,7 +33,14 @@ bool isMainThread() {
 }
 
 void onMain(Task task) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+    // Without an application nothing would ever run it.
+    if (auto *app = QCoreApplication::instance())
+        onMain(*app, std::move(task));
+}
+
+void onMain(const QObject &context, Task task) {
+    QMetaObject::invokeMethod(const_cast<QObject *>(&context), unlessEnding(std::move(task)),
+                              Qt::QueuedConnection);
 }
 
 void syncOnMain(const Task &task) {
@@ -23,11 +48,26 @@ void syncOnMain(const Task &task) {
         task();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), task, Qt::BlockingQueuedConnection);
+    // A call dropped unrun still releases the waiter: the posted event's end does.
+    if (auto *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, unlessEnding(task), Qt::BlockingQueuedConnection);
 }
 
 void background(Task task) {
     QThreadPool::globalInstance()->start(std::move(task));
+}
+
+void finishMainThreadWork() {
+    g_ending.store(true);
+    // Background work may still post; each round lets go of what was posted so far.
+    // DeferredDelete is named, as outside an event loop the plain call skips it.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    do {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (!pool.waitForDone(10) || g_serialTasksRunning.load() > 0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 SerialQueue::SerialQueue(std::string label)
@@ -68,8 +108,12 @@ void SerialQueue::run(std::shared_ptr<Shared> shared) {
                 return;
             task = std::move(shared->tasks.front());
             shared->tasks.pop_front();
+            ++g_serialTasksRunning;
         }
         task();
+        // What the task held goes with it, before it counts as done.
+        task = nullptr;
+        --g_serialTasksRunning;
     }
 }
 

@@ -2,6 +2,12 @@
 
 // Where work runs: the main thread (Qt's event loop), a background pool, or a named
 // serial queue with one worker thread of its own.
+//
+// The hop back to the main thread is written here once. Work posted there is dropped,
+// never run, when its context went first or once the application has started to end;
+// either way what it holds is let go of on the main thread. Work off the main thread
+// holds what a window owns weakly and locks it on the main thread only, so the last
+// hold on a window is never let go of elsewhere.
 
 #include <condition_variable>
 #include <deque>
@@ -10,6 +16,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+
+class QObject;
 
 namespace platform::dispatch {
 
@@ -19,10 +28,27 @@ using Task = std::function<void()>;
 bool isMainThread();
 /// Queues `task` on the main thread's event loop; never runs it inline.
 void onMain(Task task);
+/// As onMain, but dropped when `context` is destroyed before the task runs. The caller
+/// keeps `context` alive while this is called (the main thread, or a hold of its own).
+void onMain(const QObject &context, Task task);
+/// Runs `work(*target)` on the main thread while `target` lives. The target is locked
+/// there only, so its last hold is never let go of on the calling thread.
+template <class T, class Work> void onMain(std::weak_ptr<T> target, Work work) {
+    onMain([target = std::move(target), work = std::move(work)]() mutable {
+        if (const auto held = target.lock())
+            work(*held);
+    });
+}
 /// Runs `task` on the main thread and waits for it; inline when already there.
 void syncOnMain(const Task &task);
 /// Runs `task` on the shared background pool.
 void background(Task task);
+
+/// The application's last step before its object goes; main thread, once its event
+/// loop has ended. From now on work posted to the main thread is dropped unrun; this
+/// waits for the background pool and lets go, here, of all that the posted work held,
+/// so no window or controller is destroyed while Qt empties its event list.
+void finishMainThreadWork();
 
 /// A first-in-first-out queue of tasks run one at a time on its own thread.
 class SerialQueue {

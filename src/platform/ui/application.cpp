@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/diagnostics/log.h"
+#include "platform/runtime/dispatch.h"
 #include "platform/ui/menu_bar_window.h"
 
 #include <QApplication>
@@ -34,13 +35,20 @@ int applicationMain(int argc, char **argv, ApplicationDelegateFactory makeDelega
     g_mainMenu = menuBarWindow->menuBar();
     auto delegate = makeDelegate();
 
-    QObject::connect(&application, &QCoreApplication::aboutToQuit,
-                     [&delegate] { delegate->applicationWillTerminate(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&delegate] {
+        if (delegate)
+            delegate->applicationWillTerminate();
+    });
     QMetaObject::invokeMethod(
         &application, [&delegate] { delegate->applicationDidFinishLaunching(); },
         Qt::QueuedConnection);
     menuBarWindow->show();
     int exitCode = QApplication::exec();
+    // Every window, controller and loop goes here, on the main thread, while the
+    // application still stands: one that went with the application's own event list
+    // would be destroyed while Qt holds that list's lock, which its destruction takes.
+    delegate.reset();
+    dispatch::finishMainThreadWork();
     g_mainMenu = nullptr;
     return exitCode;
 }

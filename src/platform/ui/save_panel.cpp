@@ -3,7 +3,6 @@
 #include "platform/runtime/dispatch.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,25 +15,6 @@ namespace platform {
 namespace {
 
 const ScopedSavePanelAnswerer::Answer *g_answer = nullptr;
-
-// Cancels itself when its window is closed while it is open: a sheet belongs to its
-// window, and an answer for a window the user closed would act on nothing they see.
-class SavePanel final : public QFileDialog {
-public:
-    explicit SavePanel(QWidget *window) : QFileDialog(window) {
-        if (window)
-            window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        // A minimised window is hidden too, but stays visible to Qt.
-        if (watched == parent() && event->type() == QEvent::Hide && !parentWidget()->isVisible() &&
-            isVisible())
-            reject();
-        return QFileDialog::eventFilter(watched, event);
-    }
-};
 
 void configure(QFileDialog &panel, const std::string &name) {
     panel.setOption(QFileDialog::DontUseNativeDialog);
@@ -65,7 +45,8 @@ void beginSavePanelSheet(QWidget *window, const std::string &name,
         return;
     }
 
-    auto *panel = new SavePanel(window);
+    // Its window's controller cancels it when the window closes while it is open.
+    auto *panel = new QFileDialog(window);
     configure(*panel, name);
     // Whichever comes first answers: the panel's end, or its deletion with its window.
     auto pending = std::make_shared<std::function<void(SavePanelAnswer)>>(std::move(completion));

@@ -4,10 +4,26 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace platform {
 
 /// Owns one top-level window and is told when it closes. Controllers are shared
 /// (std::shared_ptr) and compared by identity.
+///
+/// Who owns a window and where it dies: the application loop is the one owner of every
+/// controller whose window is shown, from just before the first show until the window
+/// has closed; adding and removing both go through it. Anything else holds a controller
+/// only for the length of a call on the main thread; work on another thread holds it
+/// weakly and reaches it through dispatch::onMain(weak, ...). So the last hold on a
+/// controller, and with it the controller and its window, always goes on the main
+/// thread: once the window has closed, or, for a window still open when the application
+/// ends, before the application object goes.
+///
+/// Every window closes by one protocol. Inside the close event its sheets, alerts and
+/// panels are closed (their answers go to nobody) and windowWillClose stops the
+/// window's work; once the event is over, windowDidClose lets go of what the controller
+/// holds of itself, and then the owner is told, which lets go of the controller.
 ///
 /// A controller may be made on any thread (it moves itself to the main thread); its
 /// window is set, shown and closed on the main thread only.
@@ -15,6 +31,8 @@ class WindowController : public QObject {
     Q_OBJECT
 
 public:
+    using ClosedHandler = std::function<void()>;
+
     WindowController();
     ~WindowController() override;
 
@@ -29,14 +47,31 @@ public:
     /// Main thread.
     bool loadWindow(const QString &name);
 
+    /// What the owner is told, last, after each close; it holds the controller weakly,
+    /// as the release before may have let go of it. Main thread.
+    void setClosedHandler(ClosedHandler closed) { m_closed = std::move(closed); }
+    /// Closes the window when it is shown and ends the close now rather than after the
+    /// event: for an owner that lets go of its windows as the application ends. The
+    /// handler is told as after any close. Main thread.
+    void closeNow();
+
 protected:
-    /// The window has been asked to close; main thread.
+    /// Inside the close event, its dialogs closed: stop the window's work. Main thread.
     virtual void windowWillClose() {}
+    /// After the close event, before the owner is told: let go of what holds this
+    /// controller. Main thread.
+    virtual void windowDidClose() {}
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void closeDialogs();
+    void endClose();
+
     QPointer<QWidget> m_window;
+    ClosedHandler m_closed;
+    /// Between a close event and the end of its close.
+    bool m_closing = false;
 };
 
 } // namespace platform

@@ -120,13 +120,13 @@ TEST_F(SavePanel, SaveAnswersTheChosenPathAndCancelAnswersNothing) {
     EXPECT_EQ(contentsOfFile(existing), "kept");
 }
 
-TEST_F(SavePanel, WindowThatGoesFirstAnswersNothingOnce) {
+// A closed window's controller cancels its panels (see WindowController's tests).
+TEST_F(SavePanel, WindowDeletedFirstAnswersNothingOnce) {
     const struct {
         const char *label;
         bool windowShown;
         std::function<void(std::unique_ptr<QWidget> &)> end;
     } cases[] = {
-        {"closed", true, [](std::unique_ptr<QWidget> &shown) { shown->close(); }},
         {"deleted", true, [](std::unique_ptr<QWidget> &shown) { shown.reset(); }},
         {"deleted while never shown", false,
          [](std::unique_ptr<QWidget> &hidden) { hidden.reset(); }},
