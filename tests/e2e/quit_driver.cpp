@@ -7,11 +7,9 @@
 
 #include "app/app_delegate.h"
 #include "app/global_commands_run.h"
-#include "controls/register_controls.h"
-#include "info_window/controllers/register_panes.h"
+#include "app/register_interface_classes.h"
 #include "info_window/file_info_window_controller.h"
 #include "info_window/info_window_messages.h"
-#include "list_window/register_list_window.h"
 #include "platform/ui/application.h"
 #include "utilities/file_system.h"
 
@@ -166,8 +164,6 @@ int main(int argc, char **argv) {
     g_mix = argv[1];
     g_file = makePath(argv[2]);
     g_folder = makePath(argv[3]);
-    registerControls();
-    registerInfoWindowPanes();
-    registerListWindowViews();
+    registerInterfaceClasses();
     return platform::applicationMain(argc, argv, makeQuitDelegate);
 }
