@@ -124,8 +124,18 @@ void quit() {
     }
     // The application's shortcuts work while one of its windows is active.
     QWidget *front = QApplication::activeWindow() ? QApplication::activeWindow() : menuBarWindow;
-    front->activateWindow();
-    if (!QTest::qWaitForWindowActive(front, 15000)) {
+    // Asked again while waiting: a window manager that is busy may drop a request.
+    const bool active = QTest::qWaitFor(
+        [front] {
+            if (QApplication::activeWindow())
+                return true;
+            front->activateWindow();
+            QTest::qWait(200);
+            return QApplication::activeWindow() != nullptr;
+        },
+        15000);
+    front = QApplication::activeWindow();
+    if (!active) {
         std::fprintf(stderr, "FAIL: no window of the program became active\n");
         QCoreApplication::exit(1);
         return;

@@ -59,6 +59,11 @@ export DISPLAY=":$(head -n 1 "$tmp/display")"
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     wm_pid=$!
+    # Windows mapped before the manager runs are left unmanaged; wait until it does.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
 fi
 
 for mix in none info list both several measuring sheet alert menu-bar; do
