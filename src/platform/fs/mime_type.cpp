@@ -1,6 +1,7 @@
 #include "platform/fs/mime_type.h"
 
 #include "platform/fs/mime_globs.h"
+#include "platform/fs/mime_magic.h"
 #include "platform/fs/path_parts.h"
 #include "platform/fs/small_file.h"
 
@@ -111,10 +112,10 @@ const ItemKind &kindOfItem(const std::string &path, mode_t mode) {
     const std::optional<QByteArray> bytes = firstBytes(path);
     if (!bytes)
         return kinds().named(byName.empty() ? "application/octet-stream" : byName.front());
-    const QMimeDatabase database;
     if (byName.empty())
-        return kinds().of(database.mimeTypeForData(*bytes));
-    return kinds().of(database.mimeTypeForFileNameAndData(
+        return kinds().named(mimeTypeForContents(
+            std::string_view(bytes->constData(), static_cast<size_t>(bytes->size()))));
+    return kinds().of(QMimeDatabase().mimeTypeForFileNameAndData(
         QFile::decodeName(QByteArray::fromStdString(name)), *bytes));
 }
 
