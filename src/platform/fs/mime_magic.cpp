@@ -34,7 +34,20 @@ struct Rule {
 struct Rules {
     std::deque<std::string> types;
     std::vector<Rule> rules;
+    // The furthest byte any matchlet compares, plus one.
+    size_t extent = 0;
 };
+
+constexpr size_t textTestBytes = 128;
+constexpr size_t databaseWindow = 16 * 1024;
+
+size_t extentOf(const std::vector<Matchlet> &matchlets) {
+    size_t extent = 0;
+    for (const Matchlet &matchlet : matchlets)
+        extent = std::max({extent, matchlet.offset + matchlet.range - 1 + matchlet.value.size(),
+                           extentOf(matchlet.children)});
+    return extent;
+}
 
 size_t readNumber(const std::string &text, size_t &at) {
     size_t number = 0;
@@ -127,6 +140,8 @@ Rules makeRules() {
         readMagicFile((folder + QStringLiteral("/magic")).toStdString(), rules);
     std::stable_sort(rules.rules.begin(), rules.rules.end(),
                      [](const Rule &a, const Rule &b) { return a.priority > b.priority; });
+    for (const Rule &rule : rules.rules)
+        rules.extent = std::max(rules.extent, extentOf(rule.matchlets));
     return rules;
 }
 
@@ -163,13 +178,17 @@ bool anyMatches(const std::vector<Matchlet> &matchlets, std::string_view data) {
 bool isText(std::string_view data) {
     if (data.starts_with("\xFE\xFF") || data.starts_with("\xFF\xFE"))
         return true;
-    const std::string_view start = data.substr(0, 128);
+    const std::string_view start = data.substr(0, textTestBytes);
     return std::none_of(start.begin(), start.end(), [](char c) {
         return static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r';
     });
 }
 
 } // namespace
+
+size_t bytesTheRulesRead() {
+    return std::clamp(rules().extent, textTestBytes, databaseWindow);
+}
 
 std::string_view mimeTypeForContents(std::string_view data) {
     if (data.empty())

@@ -20,10 +20,6 @@
 namespace platform {
 namespace {
 
-// The bytes the database's content matching looks at; its rules reach further, but it
-// reads no more of a file than this.
-constexpr size_t sniffedBytes = 16 * 1024;
-
 const char *specialKindName(mode_t mode) {
     switch (mode & S_IFMT) {
     case S_IFDIR: return "inode/directory";
@@ -43,8 +39,8 @@ const char *specialKindName(mode_t mode) {
 // sniff either: what came before the failure would pass for the whole file, and nothing
 // at all for an empty one.
 std::optional<QByteArray> firstBytes(const std::string &path) {
-    const SmallFileRead read =
-        readSmallRegularFile(path, sniffedBytes, {.followLink = false, .keepAccessDate = true});
+    const SmallFileRead read = readSmallRegularFile(path, bytesTheRulesRead(),
+                                                    {.followLink = false, .keepAccessDate = true});
     // Only the first bytes are wanted, so a longer file is no failure.
     if (read.error != 0 && read.error != EFBIG)
         return std::nullopt;

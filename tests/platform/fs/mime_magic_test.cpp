@@ -76,10 +76,16 @@ TEST(MimeMagic, ContentsGetTheTypesTheDatabaseGives) {
         const QString expected =
             database.mimeTypeForData(QByteArray(data.data(), static_cast<qsizetype>(data.size())))
                 .name();
-        EXPECT_EQ(QString::fromUtf8(platform::mimeTypeForContents(data)), expected)
-            << QByteArray(data.data(), static_cast<qsizetype>(std::min<size_t>(data.size(), 24)))
-                   .toHex()
-                   .toStdString();
+        const std::string start =
+            QByteArray(data.data(), static_cast<qsizetype>(std::min<size_t>(data.size(), 24)))
+                .toHex()
+                .toStdString();
+        EXPECT_EQ(QString::fromUtf8(platform::mimeTypeForContents(data)), expected) << start;
+        // A sniff reads no more than the rules need, and that gives the same type.
+        EXPECT_EQ(QString::fromUtf8(platform::mimeTypeForContents(
+                      std::string_view(data).substr(0, platform::bytesTheRulesRead()))),
+                  expected)
+            << start;
     }
 }
 
