@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,11 +24,6 @@ std::string description(const platform::RecycledItems &recycled) {
     return fmt::format("[{}]", fmt::join(pairs, ", "));
 }
 
-bool isInside(const std::string &path, const std::string &folder) {
-    const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
-    return path.size() > prefix.size() && path.starts_with(prefix);
-}
-
 // Root rows that hold one of `gone` below them, each mapped to itself: moving a row to
 // its own path builds it anew from the disk, without the entries that went.
 std::unordered_map<Path, Path> rootsHolding(const std::vector<Path> &gone,
@@ -36,13 +33,9 @@ std::unordered_map<Path, Path> rootsHolding(const std::vector<Path> &gone,
     for (const auto &row : *roots) {
         if (goneSet.count(row->source) || holding.count(row->source))
             continue;
-        const std::string folder = row->source.fsPath();
-        for (const Path &path : gone) {
-            if (row->isExpandable && isInside(path.fsPath(), folder)) {
-                holding.emplace(row->source, row->source);
-                break;
-            }
-        }
+        if (std::any_of(gone.begin(), gone.end(),
+                        [&row](const Path &path) { return holds(*row, path); }))
+            holding.emplace(row->source, row->source);
     }
     return holding;
 }

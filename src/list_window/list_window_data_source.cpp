@@ -5,6 +5,8 @@
 
 #include <QIcon>
 
+#include <utility>
+
 ListWindowDataSource2::ListWindowDataSource2()
     : m_latest(std::make_shared<const std::vector<std::shared_ptr<PathListItem>>>()),
       m_shown(m_latest) {}
@@ -21,7 +23,7 @@ void ListWindowDataSource2::setItems(Items items) {
 
 void ListWindowDataSource2::showLatestItems() {
     std::lock_guard lock(m_latestMutex);
-    m_shown = m_latest;
+    m_previouslyShown = std::exchange(m_shown, m_latest);
 }
 
 int ListWindowDataSource2::numberOfChildren(platform::OutlineItem item) {
@@ -75,6 +77,11 @@ QVariant ListWindowDataSource2::objectValue(const QString &columnIdentifier,
     if (columnIdentifier == QLatin1String("item_location"))
         return QString::fromStdString(row.fullPath);
     return {};
+}
+
+QVariant ListWindowDataSource2::persistentObject(platform::OutlineItem item) {
+    return item ? QVariant(pathListItem(item)->source.url.toString(QUrl::FullyEncoded))
+                : QVariant();
 }
 
 std::vector<Path> selectedSources(const platform::OutlineView &view) {

@@ -26,7 +26,7 @@ public:
     Items items() const;
     void setItems(Items items);
 
-    /// Main thread.
+    /// Main thread; the outline is to reload next.
     void showLatestItems();
     /// The root rows the outline is being served. Main thread.
     const std::vector<std::shared_ptr<PathListItem>> &shownItems() const { return *m_shown; }
@@ -36,11 +36,16 @@ public:
     bool isItemExpandable(platform::OutlineItem item) override;
     std::optional<bool> isChildExpandable(int index, platform::OutlineItem item) override;
     QVariant objectValue(const QString &columnIdentifier, platform::OutlineItem item) override;
+    /// The row's path: a folder's row rebuilt from the disk is the same row to the user.
+    QVariant persistentObject(platform::OutlineItem item) override;
 
 private:
     mutable std::mutex m_latestMutex;
     Items m_latest;
     Items m_shown;
+    /// The rows shown before the latest, kept until the next change: the outline may
+    /// read the items it was handed until its reload has returned.
+    Items m_previouslyShown;
 };
 
 /// The row behind an outline item of the list window.

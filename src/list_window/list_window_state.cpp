@@ -27,18 +27,37 @@ ListWindowDataSource2::Items removeRows(const Rows &current, const std::vector<P
     return rows;
 }
 
+bool holdsAny(const PathListItem &row, const std::unordered_map<Path, Path> &moved) {
+    return std::any_of(moved.begin(), moved.end(), [&row](const auto &move) {
+        return holds(row, move.first) || holds(row, move.second);
+    });
+}
+
 ListWindowDataSource2::Items moveRows(const Rows &current,
                                       const std::unordered_map<Path, Path> &moved) {
     auto rows = std::make_shared<Rows>();
     rows->reserve(current.size());
     for (const auto &row : current) {
-        auto found = moved.find(row->source);
-        rows->push_back(found == moved.end() ? row : std::make_shared<PathListItem>(found->second));
+        if (auto found = moved.find(row->source); found != moved.end())
+            rows->push_back(std::make_shared<PathListItem>(found->second));
+        else if (holdsAny(*row, moved))
+            rows->push_back(std::make_shared<PathListItem>(row->source));
+        else
+            rows->push_back(row);
     }
     return rows;
 }
 
 } // namespace
+
+bool holds(const PathListItem &row, const Path &path) {
+    if (!row.isExpandable)
+        return false;
+    const std::string folder = row.source.fsPath();
+    const std::string inside = path.fsPath();
+    const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+    return inside.size() > prefix.size() && inside.starts_with(prefix);
+}
 
 ListWindowState::ListWindowState()
     : dataSource(std::make_shared<ListWindowDataSource2>()),

@@ -41,6 +41,11 @@ struct ItemsRemovedEvent final : platform::StoreEvent {
     bool moveToTrash;
 };
 
+/// Whether the folder row `row` lists `path` at some depth below it: `path` lies under
+/// the row's folder, the folder's name ending at a "/" ("/d/fold" holds nothing of
+/// "/d/folder").
+bool holds(const PathListItem &row, const Path &path);
+
 /// A list window's state. Copies share the one data source, whose root rows the events
 /// edit; the outline is the window's, read on the main thread only.
 struct ListWindowState final : SelectableFileState {
@@ -51,7 +56,9 @@ struct ListWindowState final : SelectableFileState {
     /// When the last event was applied; every event sets it.
     std::chrono::system_clock::time_point lastUpdated;
 
-    /// Builds the rows of added or moved paths here, on the applying thread.
+    /// Builds the rows of added or moved paths here, on the applying thread. ItemsMoved
+    /// also rebuilds every folder row that holds a moved path, at its old place or its
+    /// new one, so the row lists what its folder holds now.
     void apply(const platform::StoreEvent &event);
 
     /// The paths of the outline's selected rows, in row order; empty before the window

@@ -150,15 +150,55 @@ TEST_F(ListWindowStateTest, MovedRootRowsAreRebuiltInPlaceAndOthersKept) {
     EXPECT_EQ(log.texts(Severity::Debug).size(), 1u);
 }
 
-TEST_F(ListWindowStateTest, MovingAPathThatIsNoRootRowChangesNothing) {
-    state.apply(ItemsAddedEvent({folder, b}));
+// A folder row lists what its folder holds: an entry moved out of it or into it rebuilds
+// it, and only it. "fold" is no folder of "folder/x".
+TEST_F(ListWindowStateTest, MovingAnEntryRebuildsTheFolderRowsThatHoldItOnly) {
+    const Path fold = pathAt(dir.file("fold/z").parent_path());
+    const Path destination = pathAt(dir.folder("destination"));
+    state.apply(ItemsAddedEvent({folder, fold, destination, b}));
     const auto before = rowsOf(state);
-    PathListItem *child = &before[0]->child(0);
+    PathListItem *foldChild = &before[1]->child(0);
+    fs::rename(dir / "folder" / "x", dir / "destination" / "x");
 
-    state.apply(ItemsMoved({{child->source, at("elsewhere")}, {at("not-listed"), a}}));
+    state.apply(ItemsMoved(std::unordered_map<Path, Path>{{x, at("destination/x")}}));
 
-    EXPECT_EQ(rowsOf(state), before);
-    EXPECT_EQ(&before[0]->child(0), child);
+    const auto rows = rowsOf(state);
+    ASSERT_EQ(sourcesOf(state), (std::vector<Path>{folder, fold, destination, b}));
+    EXPECT_NE(rows[0], before[0]) << "the folder the entry left";
+    EXPECT_EQ(rows[0]->childCount, 1);
+    EXPECT_EQ(rows[1], before[1]) << "a folder whose name begins the same";
+    EXPECT_EQ(&rows[1]->child(0), foldChild);
+    EXPECT_NE(rows[2], before[2]) << "the folder the entry went to";
+    EXPECT_EQ(rows[2]->childCount, 1);
+    EXPECT_EQ(rows[3], before[3]);
+
+    state.apply(ItemsMoved(std::unordered_map<Path, Path>{{at("not-listed"), at("elsewhere")}}));
+    EXPECT_EQ(rowsOf(state), rows) << "a move no row holds changes nothing";
+}
+
+TEST(ListWindowRows, AFolderRowHoldsWhatLiesBelowItsFolderOnly) {
+    TempDir dir;
+    const PathListItem folder(pathAt(dir.folder("folder")));
+    const PathListItem slashed(makePath(dir.folder("folder").string() + "/"));
+    const PathListItem file(pathAt(dir.file("file")));
+    const struct {
+        const char *label;
+        const PathListItem &row;
+        std::string path;
+        bool held;
+    } cases[] = {
+        {"an entry", folder, "folder/x", true},
+        {"an entry at depth", folder, "folder/sub/deeper", true},
+        {"the folder itself", folder, "folder", false},
+        {"a name the folder's name begins", folder, "folder-2/x", false},
+        {"a folder whose name the row's begins", folder, "fold", false},
+        {"a row ending in a slash", slashed, "folder/x", true},
+        {"a file holds nothing", file, "file/x", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(holds(c.row, pathAt(dir / c.path)), c.held);
+    }
 }
 
 TEST_F(ListWindowStateTest, SelectionChangeOnlyAdvancesTheUpdate) {

@@ -238,6 +238,31 @@ TEST_F(ListWindowTest, TheSelectedNameIsShownAsTextOnOneLineCutInTheMiddle) {
     }
 }
 
+TEST_F(ListWindowTest, AFolderRowRebuiltForAMovedEntryStaysOpenWithItsSelection) {
+    const fs::path folder = temp.folder("folder");
+    temp.file("folder/x");
+    const fs::path y = temp.file("folder/y");
+    ListWindow &window = open({folder, temp.file("b")});
+    auto &view = outline(window);
+    view.expand(view.model()->index(0, 0, {}));
+    view.selectionModel()->select(view.model()->index(0, 0, view.model()->index(0, 0, {})),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    settle();
+    ASSERT_EQ(view.numberOfRows(), 4);
+    const platform::OutlineItem before = view.itemAtRow(0);
+
+    fs::rename(y, temp / "y moved out");
+    window.core->fire(ItemsMoved(std::unordered_map<Path, Path>{
+        {makePath(y.string()), makePath((temp / "y moved out").string())}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.itemAtRow(0) != before; }));
+    settle();
+
+    EXPECT_TRUE(view.isExpanded(view.model()->index(0, 0, {})));
+    EXPECT_EQ(view.numberOfRows(), 3) << "folder, x, b: the moved entry is gone";
+    ASSERT_EQ(view.selectedItems().size(), 1u);
+    EXPECT_EQ(pathListItem(view.selectedItems().front())->name, "x");
+}
+
 TEST_F(ListWindowTest, AFileWhoseDatesCannotBeReadShowsUnknown) {
     ListWindow &window = open({temp / "gone since it was chosen"});
     selectRoots(window, {0});

@@ -44,6 +44,8 @@ class OutlineModel : public QAbstractItemModel {
 public:
     using QAbstractItemModel::QAbstractItemModel;
 
+    std::shared_ptr<OutlineViewDataSource> dataSource() const { return m_dataSource.lock(); }
+
     void setDataSource(const std::shared_ptr<OutlineViewDataSource> &dataSource) {
         m_dataSource = dataSource;
         resetRoots();
@@ -305,10 +307,63 @@ void OutlineView::setColumns(const std::vector<OutlineColumn> &columns) {
 }
 
 void OutlineView::reloadData() {
-    // A reload is no selection change, though rows that go take their selection along.
-    QSignalBlocker blocker(this);
-    m_model->reload();
+    // The persistent objects of the expanded and selected rows, kept as text so they
+    // can be compared whatever value the source gives.
+    auto source = m_model->dataSource();
+    const auto keyOf = [&](const QModelIndex &index) {
+        OutlineItem item = m_model->itemAt(index);
+        return item && source ? source->persistentObject(item).toString() : QString();
+    };
+    QSet<QString> expandedKeys, selectedKeys;
+    for (const QPersistentModelIndex &row : m_expanded) {
+        if (row.isValid())
+            expandedKeys.insert(keyOf(row));
+    }
+    for (const QModelIndex &row : selectionModel()->selectedRows())
+        selectedKeys.insert(keyOf(row));
+    expandedKeys.remove(QString());
+    selectedKeys.remove(QString());
+    const qsizetype selectedBefore = selectionModel()->selectedRows().size();
+    {
+        // A reload is no selection change, though rows that go take their selection along.
+        QSignalBlocker blocker(this);
+        m_model->reload();
+    }
+    // Rows made anew take the place of the ones that went; looked for only when a row
+    // lost its expansion or selection, as finding them reads every top row.
+    qsizetype expandedAfter = 0;
+    for (const QPersistentModelIndex &row : m_expanded)
+        expandedAfter += row.isValid() ? 1 : 0;
+    if ((!expandedKeys.isEmpty() && expandedAfter < expandedKeys.size()) ||
+        (!selectedKeys.isEmpty() && selectionModel()->selectedRows().size() < selectedBefore))
+        restoreRows({}, expandedKeys, selectedKeys);
     viewport()->update();
+}
+
+void OutlineView::restoreRows(const QModelIndex &parent, const QSet<QString> &expanded,
+                              const QSet<QString> &selected) {
+    auto source = m_model->dataSource();
+    if (!source)
+        return;
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const QModelIndex index = m_model->index(row, 0, parent);
+        OutlineItem item = m_model->itemAt(index);
+        if (!item)
+            continue;
+        const QString key = source->persistentObject(item).toString();
+        if (key.isEmpty())
+            continue;
+        if (selected.contains(key) && !selectionModel()->isSelected(index)) {
+            QSignalBlocker blocker(this);
+            selectionModel()->select(index,
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        if (expanded.contains(key)) {
+            if (!isExpanded(index))
+                expand(index);
+            restoreRows(index, expanded, selected);
+        }
+    }
 }
 
 int OutlineView::numberOfRows() const {

@@ -47,6 +47,11 @@ public:
     /// What `item` shows in the column named `columnIdentifier`: a QIcon is drawn as the
     /// cell's image, any other value as its text; an invalid QVariant shows nothing.
     virtual QVariant objectValue(const QString &columnIdentifier, OutlineItem item) = 0;
+    /// What stays the same when the source makes `item` anew in place of an item it had
+    /// handed out (a folder's row rebuilt from the disk): the new item takes the old one's
+    /// expansion and selection, its children by theirs too. An invalid QVariant (the
+    /// default) keeps nothing for a new item.
+    virtual QVariant persistentObject(OutlineItem /*item*/) { return {}; }
 };
 
 struct OutlineColumn {
@@ -79,7 +84,8 @@ public:
 
     /// Asks the source for its top rows again. Items handed out again keep their rows'
     /// answers, expansion and selection, wherever they move, without a selection
-    /// signal; rows of items that are gone drop out, with their selection.
+    /// signal; rows of items that are gone drop out, with their selection, unless a new
+    /// item has the persistent object of one that went.
     void reloadData();
 
     /// The number of visible rows.
@@ -103,6 +109,10 @@ private:
     /// Whether every row above `index` is expanded.
     bool isShown(const QModelIndex &index) const;
     std::vector<QModelIndex> selectedVisibleRows() const;
+    /// Expands and selects the rows at and under `parent` whose persistent objects are
+    /// in `expanded` and `selected`, without a selection signal.
+    void restoreRows(const QModelIndex &parent, const QSet<QString> &expanded,
+                     const QSet<QString> &selected);
 
     OutlineModel *m_model;
     /// Rows expanded and not collapsed since, also under a collapsed row.

@@ -65,9 +65,14 @@ public:
             return QIcon(QPixmap(8, 8));
         return {};
     }
+    QVariant persistentObject(OutlineItem item) override {
+        return persistentNames ? QVariant(QString::fromStdString(rowOf(item)->name)) : QVariant();
+    }
 
     std::vector<std::unique_ptr<Row>> roots;
     int nullRoot = -1;
+    /// Whether a row's name is its persistent object.
+    bool persistentNames = false;
     std::map<OutlineItem, int> countQuestions;
     std::map<OutlineItem, int> childQuestions;
     bool askedAboutNull = false;
@@ -186,6 +191,39 @@ TEST_F(OutlineViewTest, ReloadKeepsExpandedAndSelectedItemsWhereverTheyMove) {
     EXPECT_EQ(selectedNames(), (std::vector<std::string>{"other", "b"}));
     EXPECT_EQ(view.numberOfSelectedRows(), 2);
     EXPECT_EQ(source->childQuestions[root(2)], 2) << "an item's children are asked once";
+}
+
+// A folder's row rebuilt from the disk is a new item; its persistent object lets it keep
+// what the user had open and selected under it.
+TEST_F(OutlineViewTest, ARowMadeAnewTakesTheExpansionAndSelectionOfItsPersistentObject) {
+    for (const bool persistent : {true, false}) {
+        SCOPED_TRACE(persistent ? "with persistent objects" : "without");
+        source->roots.clear();
+        source->roots.push_back(makeRow("file"));
+        source->roots.push_back(makeRow("folder", {"a", "b", "c"}));
+        source->persistentNames = persistent;
+        view.reloadData();
+        view.collapseAll();
+        view.selectionModel()->clearSelection();
+        view.expand(rootIndex(1));
+        selectRow(view.model()->index(1, 0, rootIndex(1))); // "b"
+        selectRow(rootIndex(0));                            // "file"
+
+        auto removed = std::move(source->roots[1]);
+        source->roots[1] = makeRow("folder", {"b", "c"});
+        QSignalSpy selectionChanges(&view, &platform::OutlineView::selectionDidChange);
+        view.reloadData();
+
+        EXPECT_EQ(selectionChanges.count(), 0);
+        if (persistent) {
+            EXPECT_TRUE(view.isExpanded(rootIndex(1)));
+            EXPECT_EQ(view.numberOfRows(), 4);
+            EXPECT_EQ(selectedNames(), (std::vector<std::string>{"file", "b"}));
+        } else {
+            EXPECT_FALSE(view.isExpanded(rootIndex(1)));
+            EXPECT_EQ(selectedNames(), (std::vector<std::string>{"file"}));
+        }
+    }
 }
 
 TEST_F(OutlineViewTest, RowsAddedAtTheEndLeaveTheOthersAsTheyWere) {
