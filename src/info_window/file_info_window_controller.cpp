@@ -89,6 +89,8 @@ void FileInfoWindowController::windowDidLoad() {
 }
 
 void FileInfoWindowController::acceptAfterPendingEdits(MsgPtr msg) {
+    if (m_basicInfo)
+        m_basicInfo->flushPendingEdit();
     if (m_extendedAttributes)
         m_extendedAttributes->flushPendingEdit();
     accept(std::move(msg));

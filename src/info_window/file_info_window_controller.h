@@ -47,9 +47,10 @@ public:
     platform::reactive::Single<MsgPtr> call(const CmdPtr &cmd) override;
     void render(const InfoWindowState &current) override;
 
-    /// The entry of the panes and the command runner: a comment still being typed goes
-    /// first, so it lands on the file and comment kind it was typed for, before any
-    /// message that could change the shown file. Main thread.
+    /// The entry of the panes and the command runner: a text still being typed (name,
+    /// codes, comment) goes first, so it lands on the file and comment kind it was typed
+    /// for, before any message that could change the shown file or redraw its field.
+    /// Main thread.
     void acceptAfterPendingEdits(MsgPtr msg);
 
     /// This controller as the application loop keeps it.

@@ -9,6 +9,7 @@
 #include "platform/runtime/reactive/distinct_until_changed.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -95,9 +96,11 @@ void ExtendedAttributesController::render(const ExtendedAttributeState &state,
     const QSignalBlocker creatorBlocker(m_creator);
     const QSignalBlocker typeBlocker(m_fileType);
     const QSignalBlocker commentBlocker(m_comments);
-    showText(m_creator, state.creator().value);
+    if (!m_creatorEdited)
+        showText(m_creator, state.creator().value);
     showModifiedMark(*m_creatorChanged, state.creator().changed());
-    showText(m_fileType, state.type().value);
+    if (!m_typeEdited)
+        showText(m_fileType, state.type().value);
     showModifiedMark(*m_fileTypeChanged, state.type().changed());
 
     const bool typedButNotSent = m_activeEdit && m_activeEdit->debounce.hasPending();
@@ -129,6 +132,10 @@ void ExtendedAttributesController::render(const ExtendedAttributeState &state,
 void ExtendedAttributesController::flushPendingEdit() {
     if (m_activeEdit)
         m_activeEdit->debounce.flush();
+    if (m_creatorEdited)
+        editingFinished(m_creator);
+    if (m_typeEdited)
+        editingFinished(m_fileType);
 }
 
 void ExtendedAttributesController::showCommentType(QAbstractButton *sender) {
@@ -138,6 +145,15 @@ void ExtendedAttributesController::showCommentType(QAbstractButton *sender) {
         return;
     flushPendingEdit();
     send(std::make_shared<ChangeCommentTypeMsg>(custom));
+}
+
+void ExtendedAttributesController::changeTypeCreator(QAbstractButton *sender) {
+    // A pop-up frame closes on the next click outside it, and deletes itself then.
+    auto *popover = new QFrame(sender, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    popover->move(sender->mapToGlobal(QPoint(0, sender->height())));
+    popover->show();
 }
 
 void ExtendedAttributesController::textEdited(QLineEdit *field) {

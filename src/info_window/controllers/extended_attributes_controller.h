@@ -25,16 +25,20 @@ public:
 
     /// Shows `state`, with the attached comment when `showingCustomComment`. A field
     /// whose text already equals the state is left alone (so is the cursor in it), and
-    /// so is a comment typed but not yet sent, which is newer than the state.
+    /// so is a text typed but not yet sent, which is newer than the state.
     void render(const ExtendedAttributeState &state, bool showingCustomComment);
 
-    /// Sends at once the comment typed but still waiting for its pause, if any. The
-    /// window calls it before it takes any other message, so the edit lands on the file
-    /// and comment kind it was typed for; safe to call from inside the runtime's
-    /// accept, since the pending text is taken before it is sent.
+    /// Sends at once what was typed but not yet sent: the comment still waiting for its
+    /// pause, a code whose editing has not ended. The window calls it before it takes
+    /// any other message, so the edit lands on the file and comment kind it was typed
+    /// for; safe to call from inside the runtime's accept, since the pending text is
+    /// taken before it is sent.
     void flushPendingEdit();
 
     void showCommentType(QAbstractButton *sender);
+    /// Opens an empty pop-over just below `sender`; it has no content yet, is not kept
+    /// and sends nothing.
+    void changeTypeCreator(QAbstractButton *sender);
 
 protected:
     void connectControls() override;

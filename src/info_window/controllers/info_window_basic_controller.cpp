@@ -43,6 +43,7 @@ void InfoWindowBasicController::connectControls() {
     m_tags = outlet<QLabel>("tags");
     m_tagsModified = outlet<QLabel>("tagsModified");
     m_location = outlet<QLabel>("location");
+    connect(m_name, &QLineEdit::textEdited, this, [this] { m_nameEdited = true; });
     connect(m_name, &QLineEdit::editingFinished, this,
             [this] { controlTextDidEndEditing(*m_name); });
 }
@@ -57,8 +58,9 @@ void InfoWindowBasicController::render(std::shared_ptr<const BasicInfoState> sta
 
     const QString nameText = QString::fromStdString(shown.name().value.value_or(""));
     // setText moves the cursor and drops the undo history even for the same text, which
-    // would disturb a name being edited on every render.
-    if (m_name->text() != nameText) {
+    // would disturb a name being edited on every render; a name being typed is newer
+    // than the state and stays.
+    if (m_name->text() != nameText && !m_nameEdited) {
         const QSignalBlocker blocker(m_name.data());
         m_name->setText(nameText);
     }
@@ -75,10 +77,16 @@ void InfoWindowBasicController::render(std::shared_ptr<const BasicInfoState> sta
     setMiddleElidedText(*m_location, locationText(shown.location()));
 }
 
+void InfoWindowBasicController::flushPendingEdit() {
+    if (m_nameEdited)
+        controlTextDidEndEditing(*m_name);
+}
+
 void InfoWindowBasicController::controlTextDidEndEditing(QLineEdit &field) {
     const QString text = field.text();
     if (platform::tagOf(field) != nameFieldTag)
         return;
+    m_nameEdited = false;
     const std::optional<std::string> current =
         m_lastUpdate ? m_lastUpdate->name().value : std::nullopt;
     // Compared as shown: a name that is not UTF-8 comes back from the field with

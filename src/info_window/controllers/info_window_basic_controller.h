@@ -19,9 +19,15 @@ class InfoWindowBasicController final : public MarluneViewController {
 public:
     explicit InfoWindowBasicController(QWidget *parent = nullptr);
 
-    /// Sets every control from `state`, which is kept for the next end of a name edit.
-    /// Asks the folder's file system for its volume name. Main thread; sends nothing.
+    /// Sets every control from `state`, which is kept for the next end of a name edit;
+    /// a name being typed keeps its text. Asks the folder's file system for its volume
+    /// name. Main thread; sends nothing.
     void render(std::shared_ptr<const BasicInfoState> state);
+
+    /// Sends at once a name typed but not yet confirmed, as its end of editing would.
+    /// The window calls it before it takes any other message, so the text lands on the
+    /// file it was typed for and no render throws it away.
+    void flushPendingEdit();
 
 protected:
     void connectControls() override;
@@ -32,6 +38,8 @@ private:
     void controlTextDidEndEditing(QLineEdit &field);
 
     std::shared_ptr<const BasicInfoState> m_lastUpdate;
+    /// Keys were typed in the name since its edit last ended or was sent.
+    bool m_nameEdited = false;
     QPointer<QLabel> m_icon;
     QPointer<QLabel> m_iconModified;
     QPointer<QLineEdit> m_name;

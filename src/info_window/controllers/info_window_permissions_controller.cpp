@@ -130,8 +130,6 @@ void InfoWindowPermissionsController::render(const PermissionsState &state) {
     if (!initialized)
         initialize();
     const auto &access = state.access();
-    m_shownOwner = state.owner().value;
-    m_shownGroup = state.group().value;
     m_shownAccess = access.value.value_or(FilePermissions::none());
 
     {
@@ -158,15 +156,11 @@ void InfoWindowPermissionsController::render(const PermissionsState &state) {
     }
 }
 
-void InfoWindowPermissionsController::ownerUpdated(int index) {
-    if (m_owner->itemText(index).toStdString() == m_shownOwner)
-        return;
+void InfoWindowPermissionsController::ownerUpdated(int) {
     send(std::make_shared<ErrorMsg>(std::nullopt, nullptr, std::string(ownerRefusal)));
 }
 
-void InfoWindowPermissionsController::groupUpdated(int index) {
-    if (m_group->itemText(index).toStdString() == m_shownGroup)
-        return;
+void InfoWindowPermissionsController::groupUpdated(int) {
     send(std::make_shared<ErrorMsg>(std::nullopt, nullptr, std::string(groupRefusal)));
 }
 

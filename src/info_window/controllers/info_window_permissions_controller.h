@@ -4,9 +4,6 @@
 #include "models/file_permissions.h"
 #include "utilities/marlune_view_controller.h"
 
-#include <optional>
-#include <string>
-
 class QComboBox;
 class QLabel;
 
@@ -35,6 +32,7 @@ public:
     /// Where the owner and group pop-ups take their names; the system's unless set.
     void setAccountDirectory(const platform::AccountDirectory &directory);
 
+    /// Any choice of a name, the one shown included, sends the refusal.
     void ownerUpdated(int index);
     void groupUpdated(int index);
     /// Sends the current rights with only `changed`'s bits replaced by its pop-up's
@@ -48,10 +46,8 @@ private:
     QComboBox *accessPopUp(AccessClass accessClass) const;
 
     const platform::AccountDirectory *m_accounts;
-    // The current values of the latest render: what a choice is compared with, and
-    // what an access change keeps for the classes it does not touch.
-    std::optional<std::string> m_shownOwner;
-    std::optional<std::string> m_shownGroup;
+    // The rights of the latest render: what an access change keeps for the classes it
+    // does not touch.
     FilePermissions m_shownAccess;
 
     QComboBox *m_owner = nullptr;

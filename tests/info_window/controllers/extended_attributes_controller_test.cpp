@@ -6,6 +6,7 @@
 #include "support/log_capture.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -275,3 +276,46 @@ TEST_F(ExtendedAttributesPane, AWindowDestroyedWhileItsFieldsAreEditedLeavesNoth
 }
 
 } // namespace
+
+TEST_F(ExtendedAttributesPane, ACodeTypedButNotConfirmedSurvivesARenderAndIsSentOnFlush) {
+    const struct {
+        const char *field;
+        InfoWindowEditableField sentAs;
+    } cases[] = {{"creator", InfoWindowEditableField::CreatorCode},
+                 {"fileType", InfoWindowEditableField::TypeCode}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        sent.clear();
+        pane->render(state, false);
+        field(c.field)->selectAll();
+        typeInto(c.field, "ABCD");
+        pane->render(state, false);
+        EXPECT_EQ(field(c.field)->text(), "ABCD");
+        EXPECT_TRUE(sent.all().empty());
+
+        pane->flushPendingEdit();
+        ASSERT_EQ(sent.all().size(), 1u);
+        expectFieldUpdate(sent.all().front(), c.sentAs, "ABCD");
+        pane->render(state, false);
+        EXPECT_EQ(field(c.field)->text(),
+                  c.sentAs == InfoWindowEditableField::CreatorCode ? "ttxt" : "TEXT")
+            << "once sent, the field shows the state again";
+    }
+}
+
+TEST_F(ExtendedAttributesPane, TypeCreatorButtonOpensAnEmptyPopoverBelowIt) {
+    pane->render(state, false);
+    QAbstractButton *sender = control<QAbstractButton>("finderCommentSelector");
+    pane->changeTypeCreator(sender);
+
+    QFrame *popover = sender->findChild<QFrame *>();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_TRUE(popover->windowFlags().testFlag(Qt::Popup));
+    EXPECT_TRUE(popover->children().isEmpty()) << "it has no content";
+    // The platform may nudge a pop-up by its frame; it still hangs from the sender.
+    const QPoint below = sender->mapToGlobal(QPoint(0, sender->height()));
+    EXPECT_LE((popover->pos() - below).manhattanLength(), 4);
+    EXPECT_TRUE(sent.all().empty());
+    popover->close();
+}

@@ -268,3 +268,29 @@ TEST_F(BasicInfoPane, RenderLeavesANameBeingEditedAlone) {
     EXPECT_EQ(name->text(), QStringLiteral("other.txt"));
     EXPECT_TRUE(sent.all().empty());
 }
+
+// A render while a name is typed but not confirmed (a reply arriving, a toolbar button
+// that takes no focus) keeps the typed text; the window's flush sends it as typed.
+TEST_F(BasicInfoPane, ANameTypedButNotConfirmedSurvivesARenderAndIsSentOnFlush) {
+    auto state = std::make_shared<FakeBasicInfo>("a.txt", pathAt(dir.path()));
+    pane->render(state);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("typed.txt"));
+    pane->render(state);
+    EXPECT_EQ(name->text(), QStringLiteral("typed.txt"));
+    EXPECT_TRUE(sent.all().empty());
+
+    pane->flushPendingEdit();
+    ASSERT_EQ(sent.all().size(), 1u);
+    const auto *update = as<FieldUpdatedMsg>(sent.all().front());
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->field, InfoWindowEditableField::FileName);
+    EXPECT_EQ(update->value, "typed.txt");
+
+    // Once sent, the field follows the state again: another file's name replaces it.
+    pane->render(std::make_shared<FakeBasicInfo>("b.txt", pathAt(dir.path())));
+    EXPECT_EQ(name->text(), QStringLiteral("b.txt"));
+    pane->flushPendingEdit();
+    EXPECT_EQ(sent.all().size(), 1u) << "nothing typed since";
+}

@@ -184,8 +184,9 @@ TEST_F(PermissionsPane, ANameChangeIsRefusedAndTheNextRenderShowsTheFilesNameAga
         pane->render(state);
         EXPECT_EQ(popUp(c.popUp)->currentText(), c.fileName);
         sent.clear();
-        choose(c.popUp, 0);
-        EXPECT_TRUE(sent.all().empty()) << "choosing the name shown is no change";
+        choose(c.popUp, popUp(c.popUp)->currentIndex());
+        ASSERT_NE(sent.only<ErrorMsg>(), nullptr) << "the name shown is refused too";
+        EXPECT_EQ(sent.only<ErrorMsg>()->message, c.refusal);
     }
 }
 
