@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<bool> noReplaceRefused{false};
 std::atomic<bool> chmodUnsupported{false};
+std::atomic<bool> truncateRefused{false};
 std::atomic<bool> closeInterrupted{false};
 std::atomic<bool> recordingSyncs{false};
 
@@ -87,6 +88,15 @@ int fchmodat(int dirFd, const char *name, mode_t mode, int flags) noexcept {
     return real(dirFd, name, mode, flags);
 }
 
+int ftruncate(int fd, off_t length) noexcept {
+    if (truncateRefused) {
+        errno = EPERM;
+        return -1;
+    }
+    static const auto real = next<int (*)(int, off_t)>("ftruncate");
+    return real(fd, length);
+}
+
 // Straight to the kernel, so that no lookup runs inside a call as common as this one.
 int close(int fd) {
     const long result = ::syscall(SYS_close, fd);
@@ -135,6 +145,13 @@ ChmodUnsupported::ChmodUnsupported() {
 }
 ChmodUnsupported::~ChmodUnsupported() {
     chmodUnsupported = false;
+}
+
+TruncateRefused::TruncateRefused() {
+    truncateRefused = true;
+}
+TruncateRefused::~TruncateRefused() {
+    truncateRefused = false;
 }
 
 BeforeNextChmod::BeforeNextChmod(std::function<void()> act) {

@@ -26,6 +26,12 @@ struct ChmodUnsupported {
     ~ChmodUnsupported();
 };
 
+/// ftruncate fails with EPERM, as some FUSE file systems (fusefat) answer.
+struct TruncateRefused {
+    TruncateRefused();
+    ~TruncateRefused();
+};
+
 /// Runs `act` just before the next chmod, fchmod or fchmodat: the moment between a
 /// check and a change.
 struct BeforeNextChmod {

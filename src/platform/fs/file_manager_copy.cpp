@@ -95,7 +95,7 @@ void copyRange(int in, int out, off_t from, off_t to, std::vector<char> &buffer)
 }
 
 // Only the regions holding data are written, so holes stay holes; the length is set
-// last, as a file may end in a hole.
+// last, for a file that ends in a hole.
 void copyData(int in, int out) {
     std::vector<char> buffer(1 << 17);
     off_t end = 0;
@@ -114,7 +114,14 @@ void copyData(int in, int out) {
     if (errno != ENXIO)
         failWithErrno();
     struct stat status;
-    if (::fstat(in, &status) != 0 || ::ftruncate(out, status.st_size) != 0)
+    if (::fstat(in, &status) != 0)
+        failWithErrno();
+    if (status.st_size == end || ::ftruncate(out, status.st_size) == 0)
+        return;
+    // Some FUSE file systems refuse ftruncate; a zero byte written last gives the same
+    // length and contents.
+    const char zero = 0;
+    if (status.st_size < end || ::pwrite(out, &zero, 1, status.st_size - 1) != 1)
         failWithErrno();
 }
 

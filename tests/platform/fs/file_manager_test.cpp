@@ -534,6 +534,19 @@ TEST(FileManagerCopy, HolesStayHoles) {
     }
 }
 
+// fusefat refuses ftruncate: a file that ends in a hole still gets its whole length.
+TEST(FileManagerCopy, AFileEndingInAHoleKeepsItsLengthWhereTruncateIsRefused) {
+    TempDir dir;
+    fs::path source = dir.file("source", "head");
+    ASSERT_EQ(truncate(source.c_str(), 1 << 20), 0);
+    system_call_faults::TruncateRefused refused;
+
+    EXPECT_EQ(codeOf(file_manager::copyItem(source, dir / "copy")), 0);
+
+    EXPECT_EQ(statusOf(dir / "copy").st_size, 1 << 20);
+    EXPECT_EQ(contentsOfFile(dir / "copy"), contentsOfFile(source));
+}
+
 TEST(FileManagerCopy, HardLinksInsideTheTreeStayLinked) {
     TempDir dir;
     fs::path source = dir / "source";
