@@ -700,3 +700,32 @@ TEST(FileManagerMove, AcrossFileSystemsKeepsWhatWasAddedMeanwhile) {
     EXPECT_EQ(contentsOfFile(dir / "tree" / "top"), "copied");
     EXPECT_TRUE(fs::is_directory(dir / "tree" / "untouched"));
 }
+
+// The process's own table: the name is kept per mount, so a mount moved elsewhere keeps
+// its identity and must still be named anew from the changed table.
+TEST(FileManagerVolume, NameFollowsAMountMovedToAnotherFolder) {
+    TempDir dir;
+    const fs::path parent = dir.folder("parent");
+    if (::mount("quorvel-test", parent.c_str(), "tmpfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "mounting needs privileges: " << std::strerror(errno);
+    struct Unmount {
+        fs::path folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmountParent{parent};
+    // A move needs a parent that shares no mounts with others.
+    ASSERT_EQ(::mount(nullptr, parent.c_str(), nullptr, MS_PRIVATE, nullptr), 0);
+    const fs::path first = parent / "First Place";
+    const fs::path second = parent / "Second Place";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    ASSERT_EQ(::mount("quorvel-test", first.c_str(), "tmpfs", 0, nullptr), 0);
+    std::ofstream(first / "file") << "data";
+    EXPECT_EQ(file_manager::volumeName((first / "file").string()), "First Place");
+
+    ASSERT_EQ(::mount(first.c_str(), second.c_str(), nullptr, MS_MOVE, nullptr), 0);
+    Unmount unmountMoved{second};
+    // The table is looked at again only after a few milliseconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(file_manager::volumeName((second / "file").string()), "Second Place");
+    EXPECT_EQ(file_manager::volumeName(first.string()), "parent");
+}
