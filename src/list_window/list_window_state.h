@@ -56,9 +56,10 @@ struct ListWindowState final : SelectableFileState {
     /// When the last event was applied; every event sets it.
     std::chrono::system_clock::time_point lastUpdated;
 
-    /// Builds the rows of added or moved paths here, on the applying thread. ItemsMoved
-    /// also rebuilds every folder row that holds a moved path, at its old place or its
-    /// new one, so the row lists what its folder holds now.
+    /// Builds the rows of added or moved paths here, on the applying thread: the main
+    /// thread only for its own events. ItemsMoved also rebuilds every folder row that
+    /// holds a moved path, at its old place or its new one, so the row lists what its
+    /// folder holds now.
     void apply(const platform::StoreEvent &event);
 
     /// The paths of the outline's selected rows, in row order; empty before the window

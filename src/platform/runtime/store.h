@@ -44,9 +44,12 @@ template <class S> using StoreCommandPtr = std::shared_ptr<const StoreCommand<S>
 /// after each, every subscriber is called with the state, on the thread that applied
 /// the event. That is the firing thread, unless another thread is applying events
 /// at that moment: then that thread applies this event right after its own, and
-/// `fire` returns at once. An event fired from inside `apply` or a subscriber is
-/// applied after the current one. Subscribers get a reference that is valid during
-/// the call only; one that works elsewhere (the main thread) copies what it needs.
+/// `fire` returns at once. The main thread never applies an event fired on another
+/// thread, which may be heavy (rows built for thousands of files): when one waits
+/// behind the main thread's own, the turn passes to the background pool. An event
+/// fired from inside `apply` or a subscriber is applied after the current one.
+/// Subscribers get a reference that is valid during the call only; one that works
+/// elsewhere (the main thread) copies what it needs.
 ///
 /// Make it with std::make_shared: commands keep the container alive while they run.
 template <class S> class Store : public std::enable_shared_from_this<Store<S>> {
@@ -60,9 +63,10 @@ public:
     void fire(StoreEventPtr event) {
         if (!event)
             return;
+        const bool firedOnMain = dispatch::isMainThread();
         {
             std::lock_guard lock(m_pendingMutex);
-            m_pending.push_back(std::move(event));
+            m_pending.push_back({std::move(event), firedOnMain});
             if (m_applying)
                 return;
             m_applying = true;
@@ -124,7 +128,13 @@ private:
         std::atomic<bool> active = true;
     };
 
+    struct Pending {
+        StoreEventPtr event;
+        bool firedOnMain;
+    };
+
     void applyPending() {
+        const bool onMain = dispatch::isMainThread();
         for (;;) {
             StoreEventPtr event;
             {
@@ -133,7 +143,13 @@ private:
                     m_applying = false;
                     return;
                 }
-                event = std::move(m_pending.front());
+                if (onMain && !m_pending.front().firedOnMain) {
+                    // The turn stays taken and goes to the pool, which keeps the order.
+                    dispatch::background(
+                        [self = this->shared_from_this()] { self->applyPending(); });
+                    return;
+                }
+                event = std::move(m_pending.front().event);
                 m_pending.pop_front();
             }
             try {
@@ -174,7 +190,7 @@ private:
     S m_state;
 
     std::mutex m_pendingMutex;
-    std::deque<StoreEventPtr> m_pending;
+    std::deque<Pending> m_pending;
     bool m_applying = false;
 
     std::mutex m_subscribersMutex;

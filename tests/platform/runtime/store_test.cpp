@@ -11,8 +11,10 @@
 #include <atomic>
 #include <cerrno>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using platform::Store;
@@ -129,6 +131,37 @@ TEST(Store, EventsFromManyThreadsAreAppliedOneAtATimeInEachThreadsOrder) {
         ASSERT_EQ(label, std::to_string(t) + ":" + std::to_string(next[t]));
         ++next[t];
     }
+    subscription.dispose();
+}
+
+TEST(Store, TheMainThreadNeverAppliesAnEventFiredOnAnotherThread) {
+    auto store = std::make_shared<JournalStore>(Journal());
+    std::mutex mutex;
+    std::vector<std::pair<std::string, bool>> applied; // each label, and whether on main
+    auto subscription = store->subscribe([&](const Journal &state) {
+        {
+            std::lock_guard lock(mutex);
+            applied.emplace_back(state.labels.back(), platform::dispatch::isMainThread());
+        }
+        if (state.labels.back() != "main")
+            return;
+        // A slow subscriber: another thread fires while the main thread still applies,
+        // and so does the main thread itself.
+        std::thread([&] { store->fire(Labelled("background")); }).join();
+        store->fire(Labelled("main, later"));
+    });
+
+    store->fire(Labelled("main"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(mutex);
+            return applied.size() == 3;
+        },
+        5000));
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"main", true}, {"background", false}, {"main, later", false}};
+    EXPECT_EQ(applied, expected) << "in firing order, the background event off the main thread";
+    EXPECT_FALSE(*store->state().overlapped);
     subscription.dispose();
 }
 
