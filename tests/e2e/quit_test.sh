@@ -74,8 +74,13 @@ for mix in none info list both several measuring sheet alert menu-bar; do
         dbus-run-session -- "$driver" "$mix" "$tmp/notes.txt" "$tmp/big" >"$tmp/out" 2>&1 </dev/null &
     pid=$!
     tries=$((start_limit * 10))
+    # The line is read again once the process ended: it may quit between two looks.
     until grep -qx quitting "$tmp/out"; do
-        running "$pid" || { wait "$pid"; fail "$mix: the program ended (status $?) before quitting"; }
+        if ! running "$pid"; then
+            grep -qx quitting "$tmp/out" && break
+            wait "$pid"
+            fail "$mix: the program ended (status $?) before quitting"
+        fi
         [ $tries -gt 0 ] || { kill -KILL "$pid"; fail "$mix: the windows did not open"; }
         sleep 0.1
         tries=$((tries - 1))
