@@ -130,6 +130,12 @@ TEST(PathListItem, EmptyOrUnreadableFolderIsExpandableWithoutChildren) {
     }
 }
 
+TEST(PathListItem, TheRootFolderIsNamedBySlashAndAFolderByItsName) {
+    TempDir dir;
+    EXPECT_EQ(PathListItem(makePath("/")).name, "/");
+    EXPECT_EQ(PathListItem(makePath(dir.folder("folder").string() + "/")).name, "folder");
+}
+
 TEST(PathListItem, MissingPathStillGivesARow) {
     TempDir dir;
     PathListItem row(pathAt(dir / "missing"));

@@ -43,12 +43,16 @@ std::vector<Mount> parseMountTable(const std::string &mountInfoFile) {
         Mount mount;
         if (!(fields >> id >> parent >> mount.device >> mount.root >> mount.mountPoint))
             continue;
+        std::string mountOptions, superOptions;
+        fields >> mountOptions;
         while (fields >> field && field != "-") {
         }
         if (field != "-" || !(fields >> mount.type))
             continue;
-        fields >> mount.source;
-        for (std::string *text : {&mount.root, &mount.mountPoint, &mount.type, &mount.source})
+        fields >> mount.source >> superOptions;
+        mount.options = superOptions.empty() ? mountOptions : mountOptions + ',' + superOptions;
+        for (std::string *text :
+             {&mount.root, &mount.mountPoint, &mount.type, &mount.source, &mount.options})
             *text = decodeMountField(*text);
         mounts.push_back(std::move(mount));
     }
@@ -78,6 +82,33 @@ std::vector<Mount> readMountTable(const std::string &mountInfoFile) {
     if (mountInfoFile == processMountTable)
         return processMounts();
     return parseMountTable(mountInfoFile);
+}
+
+std::vector<Mount> readFileSystemsTable(const std::string &fstabFile) {
+    std::ifstream table(fstabFile);
+    std::vector<Mount> entries;
+    std::string line;
+    while (std::getline(table, line)) {
+        // source mount-point type options [dump [pass]]
+        std::istringstream fields(line);
+        Mount entry;
+        if (!(fields >> entry.source) || entry.source.starts_with('#') ||
+            !(fields >> entry.mountPoint >> entry.type >> entry.options))
+            continue;
+        for (std::string *text : {&entry.source, &entry.mountPoint, &entry.type, &entry.options})
+            *text = decodeMountField(*text);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool hasMountOption(const std::string &options, const std::string &option) {
+    std::istringstream list(options);
+    std::string each;
+    while (std::getline(list, each, ','))
+        if (each == option)
+            return true;
+    return false;
 }
 
 bool isWithinFolder(const std::string &folder, const std::string &path) {

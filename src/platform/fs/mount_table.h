@@ -19,12 +19,26 @@ struct Mount {
     /// "ext4", "tmpfs", "fuse.sshfs" and the like.
     std::string type;
     std::string source;
+    /// The mount's options and then its file system's, comma-separated as the table
+    /// writes them ("rw,relatime,x-gvfs-show").
+    std::string options;
 };
+
+/// The file systems table of the system.
+inline constexpr const char *systemFileSystemsTable = "/etc/fstab";
 
 /// The mounts of a mountinfo file, earlier ones first, with the kernel's "\ooo" escapes
 /// decoded; lines that do not describe a mount are skipped, and a file that cannot be
 /// read gives none.
 std::vector<Mount> readMountTable(const std::string &mountInfoFile);
+
+/// The entries of an fstab file, in order, with its "\ooo" escapes decoded: the source,
+/// mount point, type and options of each (no device nor root); comments, blank lines and
+/// lines of fewer than four fields are skipped, and a file that cannot be read gives none.
+std::vector<Mount> readFileSystemsTable(const std::string &fstabFile);
+
+/// Whether the comma-separated `options` hold `option` whole.
+bool hasMountOption(const std::string &options, const std::string &option);
 
 /// Whether `path` is `folder` or lies inside it, comparing whole names of absolute paths
 /// as text: "/media" holds "/media/disk" but not "/media2".

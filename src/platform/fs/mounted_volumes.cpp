@@ -1,5 +1,6 @@
 #include "platform/fs/mounted_volumes.h"
 
+#include "platform/accounts/user_folders.h"
 #include "platform/diagnostics/log.h"
 #include "platform/error.h"
 #include "platform/fs/file_manager.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -63,16 +65,24 @@ Image iconOf(const Mount &mount, const std::vector<std::string> &removablePlaces
     return Image("drive-harddisk", "folder", Image::Fallback::Folder);
 }
 
+// A mount in the home folder, not in a hidden folder of it (".cache/doc" is the desktop's).
+bool isShownInHome(const std::string &home, const std::string &mountPoint) {
+    if (home.empty() || home == "/" || mountPoint == home || !isWithinFolder(home, mountPoint))
+        return false;
+    return mountPoint.find("/.", home.size()) == std::string::npos;
+}
+
 } // namespace
 
 std::vector<MountedVolume> mountedVolumes() {
-    return mountedVolumes(processMountTable, "/dev/disk/by-label", "/");
+    const auto home = user_folders::homeDirectory();
+    return mountedVolumes({processMountTable, systemFileSystemsTable, "/dev/disk/by-label", "/",
+                           home ? home->string() : std::string()});
 }
 
-std::vector<MountedVolume> mountedVolumes(const std::string &mountInfoFile,
-                                          const std::string &labelFolder,
-                                          const std::string &placesRoot) {
-    const std::filesystem::path root(placesRoot);
+std::vector<MountedVolume> mountedVolumes(const VolumeSources &sources) {
+    const std::string &mountInfoFile = sources.mountInfoFile;
+    const std::filesystem::path root(sources.placesRoot);
     // Where udisks mounts disks as they are plugged in, and where people mount by hand.
     const std::vector<std::string> removablePlaces = {(root / "media").string(),
                                                       (root / "run" / "media").string()};
@@ -80,21 +90,35 @@ std::vector<MountedVolume> mountedVolumes(const std::string &mountInfoFile,
 
     const auto inVisiblePlace = [&](const std::string &mountPoint) {
         return mountPoint == "/" || isWithinFolder(manualPlace, mountPoint) ||
+               isShownInHome(sources.homeFolder, mountPoint) ||
                std::any_of(
                    removablePlaces.begin(), removablePlaces.end(),
                    [&](const std::string &place) { return isWithinFolder(place, mountPoint); });
+    };
+    // The marks are options of the mount, or of its entry in the file systems table.
+    std::map<std::string, std::string> tableOptions;
+    for (const Mount &entry : readFileSystemsTable(sources.fileSystemsTable))
+        tableOptions[entry.mountPoint] += ',' + entry.options;
+    const auto isShown = [&](const Mount &mount) {
+        const auto entry = tableOptions.find(mount.mountPoint);
+        const std::string options =
+            mount.options + (entry == tableOptions.end() ? std::string() : entry->second);
+        if (hasMountOption(options, "x-gvfs-hide"))
+            return false;
+        return hasMountOption(options, "x-gvfs-show") || inVisiblePlace(mount.mountPoint);
     };
 
     std::vector<MountedVolume> volumes;
     std::set<std::string> listedDevices;
     for (const Mount &mount : readMountTable(mountInfoFile)) {
-        if (!inVisiblePlace(mount.mountPoint) || isPseudoFileSystem(mount.type) ||
+        if (isPseudoFileSystem(mount.type) || !isShown(mount) ||
             listedDevices.count(mount.device) || !canEnter(mount.mountPoint))
             continue;
         listedDevices.insert(mount.device);
         volumes.push_back(
             {mount.mountPoint,
-             file_manager::volumeName(mount.mountPoint, mountInfoFile, labelFolder).value_or("/"),
+             file_manager::volumeName(mount.mountPoint, mountInfoFile, sources.labelFolder)
+                 .value_or("/"),
              iconOf(mount, removablePlaces)});
     }
     return volumes;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -28,6 +29,33 @@ TEST(MountTable, TheProcessTableFollowsMountsAndUnmounts) {
     EXPECT_TRUE(isMounted(point));
     ASSERT_EQ(::umount(point.c_str()), 0);
     EXPECT_FALSE(isMounted(point));
+}
+
+TEST(MountTable, OptionsOfBothTablesAreReadWithTheirEscapesDecoded) {
+    TempDir dir;
+    {
+        std::ofstream table(dir / "mountinfo");
+        table << "36 1 8:17 / /media/My\\040Disk rw,nosuid,x-gvfs-show shared:7 - vfat "
+                 "/dev/sdb1 rw,uid=1000\n";
+        std::ofstream fstab(dir / "fstab");
+        fstab << "# a comment\n\nLABEL=x /srv/my\\040data ext4 defaults,x-gvfs-hide 0 2\n"
+                 "/dev/sdc1 /short\n";
+    }
+    const auto mounts = platform::readMountTable((dir / "mountinfo").string());
+    ASSERT_EQ(mounts.size(), 1u);
+    EXPECT_EQ(mounts[0].mountPoint, "/media/My Disk");
+    EXPECT_EQ(mounts[0].options, "rw,nosuid,x-gvfs-show,rw,uid=1000");
+    const auto entries = platform::readFileSystemsTable((dir / "fstab").string());
+    ASSERT_EQ(entries.size(), 1u) << "comments, blank and short lines are no entries";
+    EXPECT_EQ(entries[0].mountPoint, "/srv/my data");
+    EXPECT_EQ(entries[0].source, "LABEL=x");
+    EXPECT_EQ(entries[0].options, "defaults,x-gvfs-hide");
+    EXPECT_TRUE(platform::readFileSystemsTable((dir / "none").string()).empty());
+
+    for (const char *option : {"defaults", "x-gvfs-hide"})
+        EXPECT_TRUE(platform::hasMountOption(entries[0].options, option)) << option;
+    for (const char *option : {"x-gvfs", "hide", "default", ""})
+        EXPECT_FALSE(platform::hasMountOption(entries[0].options, option)) << option;
 }
 
 } // namespace

@@ -41,20 +41,33 @@ public:
             table << id++ << " 1 " << line << "\n";
     }
 
-    std::vector<MountedVolume> volumes() const {
-        return platform::mountedVolumes((m_dir / "mountinfo").string(), m_labels.string(),
-                                        m_dir.path().string());
+    void writeFileSystemsTable(const std::vector<std::string> &lines) const {
+        std::ofstream table(m_dir / "fstab");
+        for (const std::string &line : lines)
+            table << line << "\n";
     }
 
-    // A table line, the mount point under the fixture unless absolute and escaped as the
-    // kernel writes it.
-    std::string line(const std::string &device, const std::string &type,
-                     const std::string &mountPoint, const std::string &root = "/") const {
-        std::string escaped;
+    // The home folder is "home/user" under the fixture.
+    std::vector<MountedVolume> volumes() const {
+        return platform::mountedVolumes({(m_dir / "mountinfo").string(), (m_dir / "fstab").string(),
+                                         m_labels.string(), m_dir.path().string(),
+                                         at("home/user")});
+    }
+
+    // The mount point under the fixture unless absolute, escaped as the tables write it.
+    std::string escaped(const std::string &mountPoint) const {
+        std::string text;
         for (char c : at(mountPoint))
-            escaped += c == ' ' ? std::string("\\040") : std::string(1, c);
-        return device + " " + root + " " + escaped + " rw,relatime shared:1 - " + type +
-               " /dev/source rw";
+            text += c == ' ' ? std::string("\\040") : std::string(1, c);
+        return text;
+    }
+
+    // A table line with the mount's own options.
+    std::string line(const std::string &device, const std::string &type,
+                     const std::string &mountPoint, const std::string &root = "/",
+                     const std::string &options = "rw,relatime") const {
+        return device + " " + root + " " + escaped(mountPoint) + " " + options + " shared:1 - " +
+               type + " /dev/source rw";
     }
 
 private:
@@ -134,6 +147,41 @@ TEST(MountedVolumes, AMountTheUserCannotEnterIsLeftOutAndTheRestListed) {
     EXPECT_EQ(outcome, 0) << "1 + the number of volumes listed, or -1 when the run failed";
 }
 
+// What the desktop's file manager shows besides the usual places: mounts in the home
+// folder and those marked to be shown, less those marked hidden.
+TEST(MountedVolumes, MountsInTheHomeFolderAndThoseMarkedShownAreListedUnlessMarkedHidden) {
+    MountTableFixture mounts;
+    for (const char *folder :
+         {"home/user/server", "home/user/.cache/doc", "home/user/work/phone", "srv/data",
+          "srv/scratch", "media/hidden", "opt/fstab-shown", "home/other/share"})
+        mounts.dir().folder(folder);
+    mounts.writeFileSystemsTable({
+        "# comments and blank lines are no entries",
+        "",
+        "LABEL=data " + mounts.escaped("opt/fstab-shown") + " ext4 defaults,x-gvfs-show 0 2",
+        "UUID=1 " + mounts.escaped("media/hidden") + " ext4 defaults,x-gvfs-hide 0 2",
+    });
+    mounts.writeTable({
+        mounts.line("8:1", "ext4", "/"),
+        mounts.line("0:60", "fuse.sshfs", "home/user/server"),
+        mounts.line("0:61", "fuse.portal", "home/user/.cache/doc"),
+        mounts.line("0:62", "fuse.jmtpfs", "home/user/work/phone"),
+        mounts.line("8:81", "ext4", "srv/data", "/", "rw,x-gvfs-show"),
+        mounts.line("8:82", "ext4", "srv/scratch"),
+        mounts.line("8:83", "ext4", "media/hidden"),
+        mounts.line("8:84", "ext4", "opt/fstab-shown"),
+        mounts.line("8:85", "ext4", "home/other/share"),
+        mounts.line("0:63", "tmpfs", "home/user/work", "/", "rw,x-gvfs-show"),
+    });
+    const auto volumes = mounts.volumes();
+    EXPECT_THAT(namesOf(volumes), ElementsAre("/", "server", "phone", "data", "fstab-shown"));
+    ASSERT_EQ(volumes.size(), 5u);
+    EXPECT_EQ(volumes[1].icon, remote);
+    EXPECT_EQ(volumes[1].path, mounts.at("home/user/server"));
+}
+
 TEST(MountedVolumes, AnUnreadableTableListsNothing) {
-    EXPECT_TRUE(platform::mountedVolumes("/nonexistent/mountinfo", "/nonexistent", "/").empty());
+    EXPECT_TRUE(platform::mountedVolumes(
+                    {"/nonexistent/mountinfo", "/nonexistent/fstab", "/nonexistent", "/", "/root"})
+                    .empty());
 }
