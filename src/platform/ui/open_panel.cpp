@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -30,11 +31,11 @@ QList<QAbstractItemView *> fileViews(const QFileDialog &dialog) {
 }
 
 // Qt's own dialog chooses files or one folder, never both. Where folders may be chosen
-// with files, Open takes what the views have selected as it is, folders included, where
-// Qt's dialog would enter the folder; a double click still enters one. A path typed
-// since the last click in the views is what Open takes (a folder's path enters it), as
-// Qt's dialog selects entries along a typed path while it completes it; Open with nothing
-// selected goes to Qt's own accept.
+// with files, Open, and Return in the views, take what the views have selected as it
+// is, folders included, where Qt's dialog would enter the folder; a double click still
+// enters one. A path typed since the last click in the views is what Open takes, a
+// folder's path too, as Qt's dialog selects entries along a typed path while it
+// completes it; Open with nothing selected goes to Qt's own accept.
 class OpenPanel final : public QFileDialog {
 public:
     bool takesSelectedFolders = false;
@@ -43,8 +44,10 @@ public:
     void watchTyping() {
         if (auto *nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             connect(nameField, &QLineEdit::textEdited, this, [this] { m_typed = true; });
-        for (auto *view : fileViews(*this))
+        for (auto *view : fileViews(*this)) {
             connect(view, &QAbstractItemView::pressed, this, [this] { m_typed = false; });
+            view->installEventFilter(this);
+        }
     }
 
     /// The chosen entries as absolute paths, in the panel's order.
@@ -60,6 +63,20 @@ public:
     }
 
 protected:
+    // Return in a view activates its current row, which enters a folder; where folders
+    // may be chosen it is Open instead, for the whole selection.
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (takesSelectedFolders && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                key->modifiers() == Qt::NoModifier) {
+                accept();
+                return true;
+            }
+        }
+        return QFileDialog::eventFilter(watched, event);
+    }
+
     void accept() override {
         if (takesSelectedFolders && m_typed && acceptTypedPath())
             return;
@@ -74,7 +91,7 @@ protected:
     }
 
 private:
-    // True when the typed text named an existing item and was dealt with.
+    // True when the typed text named an existing item, file or folder, now chosen.
     bool acceptTypedPath() {
         auto *nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         if (!nameField || nameField->text().isEmpty())
@@ -82,14 +99,8 @@ private:
         const QFileInfo typed(directory(), nameField->text());
         if (!typed.exists())
             return false;
-        if (typed.isDir()) {
-            setDirectory(typed.absoluteFilePath());
-            nameField->clear();
-            m_typed = false;
-        } else {
-            m_typedChoice = typed.absoluteFilePath();
-            QDialog::accept();
-        }
+        m_typedChoice = typed.absoluteFilePath();
+        QDialog::accept();
         return true;
     }
 

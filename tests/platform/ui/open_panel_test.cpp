@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -220,6 +221,71 @@ TEST_F(OpenPanel, OpenTakesTheSelectedFoldersWhereFoldersMayBeChosen) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(chosen, expected);
     }
+}
+
+// Two files and a folder chosen in one go, as a user does: clicks with Ctrl held, then
+// Open or the Return key; the folder is chosen with the files, not entered.
+TEST_F(OpenPanel, FilesAndAFolderSelectedTogetherAreAllChosen) {
+    const std::string one = dir.file("one.txt", "1").string();
+    const std::string two = dir.file("two.txt", "2").string();
+    const std::string folder = dir.folder("folder").string();
+    dir.file("folder/inside.txt");
+    const struct {
+        const char *label;
+        std::vector<QString> clicked;
+        bool byReturn;
+    } cases[] = {
+        {"the folder clicked last, Open", {"one.txt", "two.txt", "folder"}, false},
+        {"the folder clicked last, Return", {"one.txt", "two.txt", "folder"}, true},
+        {"the folder clicked first, Return", {"folder", "one.txt", "two.txt"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        Completion completion;
+        begin({.allowsMultipleSelection = true, .canChooseDirectories = true}, completion);
+        QFileDialog *panel = shownPanel();
+        ASSERT_NE(panel, nullptr);
+        panel->setDirectory(QString::fromStdString(dir.path().string()));
+        QAbstractItemView *view = shownFileView(*panel);
+        ASSERT_NE(view, nullptr);
+        for (const QString &name : c.clicked) {
+            const QModelIndex row = rowNamed(*view, name);
+            ASSERT_TRUE(row.isValid()) << name.toStdString();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              view->visualRect(row).center());
+        }
+        finishPanel(panel, completion, [&](QFileDialog &shown) {
+            if (c.byReturn)
+                QTest::keyClick(view, Qt::Key_Return);
+            else
+                shown.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+        });
+        ASSERT_TRUE(completion.answer);
+        Paths chosen = *completion.answer;
+        std::sort(chosen.begin(), chosen.end());
+        Paths expected{folder, one, two};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(chosen, expected);
+    }
+}
+
+// A folder's path typed into the name field and Return choose the folder, where folders
+// may be chosen.
+TEST_F(OpenPanel, ATypedFolderPathIsChosenWhereFoldersMayBeChosen) {
+    const std::string folder = dir.folder("typed folder").string();
+    Completion completion;
+    begin({.allowsMultipleSelection = true, .canChooseDirectories = true}, completion);
+    QFileDialog *panel = shownPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(QString::fromStdString(dir.path().string()));
+    auto *nameField = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    QTest::keyClicks(nameField, QString::fromStdString(folder));
+    if (QCompleter *completer = nameField->completer(); completer && completer->popup())
+        completer->popup()->hide();
+    finishPanel(panel, completion,
+                [&](QFileDialog &) { QTest::keyClick(nameField, Qt::Key_Return); });
+    EXPECT_EQ(completion.answer, OpenPanelAnswer(Paths{folder}));
 }
 
 // A user who clicked an entry and then typed a path into the name field means the path.
