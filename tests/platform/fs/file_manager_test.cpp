@@ -649,6 +649,36 @@ TEST(FileManagerCopy, ChmodUnsupportedIsAWarningAndAFailedCopyLeavesNothing) {
     EXPECT_EQ(namesIn(out), (std::set<std::string>{"good"}));
 }
 
+// The staging folder swapped for a link to another file when the clean-up of a failed
+// copy changes modes: that file keeps its mode, as the clean-up follows no link.
+TEST(FileManagerCopy, CleanUpFollowsNoLinkSwappedIn) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::path out = dir.folder("out");
+    fs::permissions(out, fs::perms::all);
+    dir.file("bad/sub/secret", "three");
+    fs::permissions(dir / "bad/sub/secret", fs::perms::none);
+    // The copier could change this file's mode, were a link to lead there.
+    fs::path victim = dir.file("victim", "kept");
+    fs::permissions(victim, fs::perms(0644));
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown(victim.c_str(), 65534, 65534), 0);
+    }
+    system_call_faults::BeforeNextChmod swap([&] {
+        for (const std::string &name : namesIn(out))
+            if (name.starts_with(".quorvel-copy-") &&
+                rename((out / name).c_str(), (out / "moved away").c_str()) == 0)
+                fs::create_symlink(victim, out / name);
+    });
+
+    const int result = runUnprivileged(
+        [&] { return static_cast<int>(codeOf(file_manager::copyItem(dir / "bad", out / "bad"))); });
+
+    EXPECT_EQ(result, EACCES);
+    EXPECT_EQ(statusOf(victim).st_mode & 07777, 0644u);
+    EXPECT_EQ(contentsOfFile(victim), "kept");
+}
+
 // Each file and folder made is synced before its name appears, and nothing more: never
 // the whole destination file system.
 TEST(FileManagerCopy, SyncsWhatItMadeAndNotTheFileSystem) {
