@@ -6,7 +6,8 @@ set -euo pipefail
 
 driver=${1:?usage: info_window_test.sh PATH-TO-info_window_driver [PICTURE]}
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/private_display.sh"
+trap 'stop_private_display; rm -rf "$tmp"' EXIT
 picture=${2:-$tmp/info-window.png}
 
 mkdir -p "$tmp/fixtures/A folder with a rather long name for a folder"
@@ -14,8 +15,8 @@ printf 'notes\n' > "$tmp/fixtures/notes.txt"
 printf '%%PDF-1.4\n' > "$tmp/fixtures/a report with a very long name, longer than the window is wide, to see it elided.pdf"
 chmod 640 "$tmp/fixtures/notes.txt"
 
+start_private_display
 HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" \
-  xvfb-run -a -s "-screen 0 1280x800x24" \
   "$driver" "$picture" "$tmp/fixtures/notes.txt" \
   "$tmp/fixtures/a report with a very long name, longer than the window is wide, to see it elided.pdf" \
   "$tmp/fixtures/A folder with a rather long name for a folder"

@@ -82,7 +82,7 @@ template <class T> T *waitForWindow(const std::function<bool(T *)> &matches = {}
             }
             return false;
         },
-        10000);
+        30000);
     return found;
 }
 
@@ -112,7 +112,7 @@ void chooseInPanel(QFileDialog *panel, const fs::path &path) {
 }
 
 void waitFor(const std::function<bool()> &done, const std::string &what) {
-    expect(QTest::qWaitFor(done, 10000), what);
+    expect(QTest::qWaitFor(done, 30000), what);
 }
 
 QWidget *openInfoWindowFromTheMenu(const fs::path &file) {
@@ -147,7 +147,9 @@ void editAndApply(QWidget *info) {
     child<QPushButton>(info, "applyChanges")->click();
     waitFor([] { return fs::exists(fixtures() / "renamed \"notes\".txt"); },
             "the rename did not reach the disk");
-    QTest::qWait(500);
+    // The copy below takes the window's file, which is the new one once it shows it.
+    waitFor([&] { return info->windowTitle() == "renamed \"notes\".txt"; },
+            "the info window does not follow the renamed file");
     savePicture(info, "info-window");
 }
 

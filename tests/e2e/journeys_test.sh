@@ -6,7 +6,8 @@ set -euo pipefail
 
 driver=${1:?usage: journeys_test.sh PATH-TO-journeys_driver [PICTURE-FOLDER]}
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/private_display.sh"
+trap 'stop_private_display; rm -rf "$tmp"' EXIT
 pictures=${2:-$tmp/pictures}
 mkdir -p "$pictures"
 
@@ -19,7 +20,8 @@ touch -d '2001-02-03 04:05:06' "$fixtures/notes.txt"
 
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CONFIG_HOME="$tmp/home/.config"
 export QUORVEL_FIXTURES="$fixtures" QUORVEL_PICTURES="$pictures"
-QT_QPA_PLATFORM=xcb dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" "$driver"
+start_private_display
+QT_QPA_PLATFORM=xcb dbus-run-session -- "$driver"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 renamed="$fixtures/renamed \"notes\".txt"

@@ -6,7 +6,8 @@ set -euo pipefail
 
 driver=${1:?usage: list_window_test.sh PATH-TO-list_window_driver [PICTURE]}
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/private_display.sh"
+trap 'stop_private_display; rm -rf "$tmp"' EXIT
 picture=${2:-$tmp/list-window.png}
 
 fixtures="$tmp/fixtures"
@@ -17,8 +18,8 @@ head -c 150000 /dev/zero > "$fixtures/Projects/Quarterly reports/q1.dat"
 printf 'x' > "$fixtures/Projects/.hidden-notes"
 ln -s notes.txt "$fixtures/a link to notes"
 
+start_private_display
 HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" \
-  xvfb-run -a -s "-screen 0 1280x800x24" \
   "$driver" "$picture" "$fixtures/notes.txt" "$fixtures/Projects" "$fixtures/Empty folder" \
   "$fixtures/a link to notes" "$fixtures/gone since it was chosen"
 [ -s "$picture" ] || { echo "FAIL: no picture of the list window" >&2; exit 1; }
