@@ -24,7 +24,8 @@ struct InfoWindowState final : State {
     std::vector<Path> files;
     std::vector<std::shared_ptr<PathState>> states;
     std::size_t currentIndex;
-    /// Set from the current file's `changed` after an edit, cleared after a write.
+    /// Whether the shown file has edits not applied (its `changed`), taken again after
+    /// every edit, file switch, removal and refresh; Apply and Revert show while set.
     bool dirty;
     /// The comment field shows the attached comment (true) or the Finder comment.
     bool showCustomComment;

@@ -226,7 +226,7 @@ bool isListed(const std::string &folder, std::string_view name) {
     if (fd.get() < 0 || regularFileStatus(fd.get(), status) != 0)
         return false;
     LineMatcher matcher(name);
-    char buffer[1 << 16];
+    char buffer[1 << 14];
     for (;;) {
         const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
