@@ -104,6 +104,26 @@ TEST_F(ChangeSet, RefusedHiddenFlagIsReportedWhenItIsTheOnlyEdit) {
     }
 }
 
+TEST_F(ChangeSet, UnreadableHiddenListIsReportedWhenTheFlagIsTheOnlyEdit) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a list the user cannot read needs root to make";
+    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+    const fs::path list = dir.file(".hidden", "secret\n");
+    ASSERT_EQ(::chmod(list.c_str(), 0600), 0);
+    ChangeSetEdits edits;
+    edits.isInvisible = true;
+    const int result = runUnprivileged([&] {
+        return applyEdits(edits, pathAt(file)).failures ==
+                       std::vector<std::string>{
+                           "The hidden flag could not be written: Permission denied."}
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(contentsOfFile(list), "secret\n");
+}
+
 // A folder of the user's holding a file of someone else's: the list is the user's to
 // write, the file's dates are not, and they are not asked for.
 TEST_F(ChangeSet, HidingAnotherUsersFileInTheUsersFolderSucceeds) {
