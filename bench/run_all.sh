@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the walk benchmarks on generated trees of three sizes and the start-up benchmark
-# under Xvfb, then prints one table of the ratios to the peers (median of paired runs;
-# below 1: Quorvel is faster) and the start-up time. Cold figures need root, which may
-# drop the page caches; otherwise they read "n/a".
+# Runs the walk benchmarks on generated trees of three sizes, the list-row benchmark and
+# the start-up benchmark under Xvfb, then prints one table of the ratios to the peers
+# (median of paired runs; below 1: Quorvel is faster) and the start-up time. Cold
+# figures need root, which may drop the page caches; otherwise they read "n/a".
 # Usage: bench/run_all.sh [BUILD-FOLDER]   (a Release build made with -DQUORVEL_BENCH=ON;
 #        default build-bench). PAIRS and COLD_PAIRS set the paired runs, RUNS the start-ups.
 set -euo pipefail
@@ -42,6 +42,14 @@ for size in "${sizes[@]}"; do
             "$(ratio_of warm "$figure" "$out")" "$(ratio_of cold "$figure" "$out")")")
     done
 done
+
+if [ -x "$bench/list_rows_bench" ]; then
+    echo "== list_rows_bench" >&2
+    out=$("$bench/list_rows_bench" --pairs="$pairs" 2>&1 | tee -a "$log")
+    grep '^ratio' <<<"$out" >&2 || true
+    rows+=("$(printf '%-22s %8s %7s %7s' rows-named/gio 10000 "$(ratio_of warm rows-named/gio "$out")" -)")
+    rows+=("$(printf '%-22s %8s %7s %7s' rows-sniffed/gio 5000 "$(ratio_of warm rows-sniffed/gio "$out")" -)")
+fi
 
 startup="n/a"
 if [ -x "$bench/startup_bench" ] && [ -x "$build/src/quorvel" ] && command -v xvfb-run >/dev/null; then
