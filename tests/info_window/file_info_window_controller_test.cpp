@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -185,4 +186,51 @@ TEST_F(InfoWindowController, ControlWClosesTheWindowAsItsCloseButtonDoes) {
     QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.expired(); }, 5000))
         << "the closed window lets its controller go";
+}
+
+// Where each control of the window is, marks and the controls shown only with edits
+// left out: what a user sees move.
+static std::map<std::string, QRect> layoutOf(const QWidget &window) {
+    std::map<std::string, QRect> places;
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        const std::string name = widget->objectName().toStdString();
+        if (name.empty() || name.starts_with("qt_") || !widget->isVisible())
+            continue;
+        places[name] = QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    }
+    return places;
+}
+
+TEST_F(InfoWindowController, TheLayoutStaysWhileMarksComeAndGoAndFromFileToFolder) {
+    auto controller = shownOn({dir.file("file.txt", "1"), dir.folder("folder")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title(*controller) == "file.txt"; }, 5000));
+    QWidget &window = *controller->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSize size = window.size();
+    const auto atRest = layoutOf(window);
+
+    handled(*controller, std::make_shared<ToggleFileFlagMsg>(FileFlag::Invisible));
+    handled(*controller, std::make_shared<PermissionsUpdatedMsg>(FilePermissions(0600)));
+    handled(*controller, std::make_shared<FieldUpdatedMsg>(InfoWindowEditableField::FileName,
+                                                           "edited.txt", true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), size) << "marks do not grow the window";
+    for (const auto &[name, place] : layoutOf(window)) {
+        if (atRest.count(name)) {
+            EXPECT_EQ(place, atRest.at(name)) << name << " moved as marks appeared";
+        }
+    }
+
+    handled(*controller, std::make_shared<FrontFileChangeMsg>(pathAt(dir / "folder")));
+    QCoreApplication::processEvents();
+    for (const char *pane :
+         {"basicInfo", "sizeAndTimestamps", "flags", "permissions", "extendedAttributes"})
+        EXPECT_EQ(layoutOf(window).at(pane), atRest.at(pane)) << pane << " moved for a folder";
+
+    const auto before = layoutOf(window);
+    window.resize(size + QSize(0, 300));
+    QCoreApplication::processEvents();
+    for (const char *row : {"name", "kind", "tags", "location", "basicInfo"})
+        EXPECT_EQ(layoutOf(window).at(row), before.at(row)) << row << " spread in a taller window";
+    controller->window()->close();
 }

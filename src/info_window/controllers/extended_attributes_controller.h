@@ -4,6 +4,8 @@
 #include "info_window/pane_states.h"
 #include "utilities/marlune_view_controller.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,13 +68,13 @@ private:
     bool m_creatorEdited = false;
     bool m_typeEdited = false;
 
-    QLabel *m_version = nullptr;
-    QLineEdit *m_comments = nullptr;
-    QLineEdit *m_creator = nullptr;
-    QLineEdit *m_fileType = nullptr;
-    QLabel *m_commentsChanged = nullptr;
-    QLabel *m_creatorChanged = nullptr;
-    QLabel *m_fileTypeChanged = nullptr;
-    QAbstractButton *m_finderCommentSelector = nullptr;
-    QAbstractButton *m_customCommentSelector = nullptr;
+    QPointer<QLabel> m_version;
+    QPointer<QLineEdit> m_comments;
+    QPointer<QLineEdit> m_creator;
+    QPointer<QLineEdit> m_fileType;
+    QPointer<QLabel> m_commentsChanged;
+    QPointer<QLabel> m_creatorChanged;
+    QPointer<QLabel> m_fileTypeChanged;
+    QPointer<QAbstractButton> m_finderCommentSelector;
+    QPointer<QAbstractButton> m_customCommentSelector;
 };

@@ -44,6 +44,9 @@ void FileFlagsViewController::connectControls() {
     m_customIcon = outlet<QAbstractButton>("customIcon");
     m_alias = outlet<QAbstractButton>("alias");
     m_package = outlet<QAbstractButton>("package");
+    // The marks take their place before the window first sizes itself.
+    for (const QPointer<QLabel> &mark : m_marks)
+        showModifiedMark(*mark, false);
 }
 
 void FileFlagsViewController::render(const FileFlagsState &state) {

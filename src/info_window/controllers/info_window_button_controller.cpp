@@ -1,5 +1,7 @@
 #include "info_window/controllers/info_window_button_controller.h"
 
+#include "controls/keep_place_when_hidden.h"
+
 #include "app/app_messages.h"
 #include "info_window/info_window_messages.h"
 #include "platform/diagnostics/log.h"
@@ -48,6 +50,13 @@ void InfoWindowButtonController::connectControls() {
     m_applyAllChanges = outlet<QAbstractButton>("applyAllChanges");
     m_revertAllChanges = outlet<QAbstractButton>("revertAllChanges");
     m_filePicker = outlet<QComboBox>("filePicker");
+    // Shown and hidden with the edits and the number of files; nothing moves meanwhile.
+    for (QWidget *control : {static_cast<QWidget *>(m_applyChanges.data()),
+                             static_cast<QWidget *>(m_revertChanges.data()),
+                             static_cast<QWidget *>(m_applyAllChanges.data()),
+                             static_cast<QWidget *>(m_revertAllChanges.data()),
+                             static_cast<QWidget *>(m_filePicker.data())})
+        keepPlaceWhenHidden(*control);
 
     const std::pair<QAbstractButton *, void (InfoWindowButtonController::*)()> buttons[] = {
         {outlet<QAbstractButton>("closeButton"), &InfoWindowButtonController::closeClicked},

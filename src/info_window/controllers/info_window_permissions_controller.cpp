@@ -99,6 +99,9 @@ void InfoWindowPermissionsController::connectControls() {
     m_ownerModified = outlet<QLabel>("ownerModified");
     m_groupModified = outlet<QLabel>("groupModified");
     m_globalModified = outlet<QLabel>("globalModified");
+    // The marks take their place before the window first sizes itself.
+    for (QLabel *mark : {m_ownerModified.data(), m_groupModified.data(), m_globalModified.data()})
+        showModifiedMark(*mark, false);
 
     connect(m_owner, &QComboBox::activated, this, &InfoWindowPermissionsController::ownerUpdated);
     connect(m_group, &QComboBox::activated, this, &InfoWindowPermissionsController::groupUpdated);

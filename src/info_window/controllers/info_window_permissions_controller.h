@@ -4,6 +4,8 @@
 #include "models/file_permissions.h"
 #include "utilities/marlune_view_controller.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QLabel;
 
@@ -50,12 +52,12 @@ private:
     // does not touch.
     FilePermissions m_shownAccess;
 
-    QComboBox *m_owner = nullptr;
-    QComboBox *m_ownerAccess = nullptr;
-    QComboBox *m_group = nullptr;
-    QComboBox *m_groupAccess = nullptr;
-    QComboBox *m_globalAccess = nullptr;
-    QLabel *m_ownerModified = nullptr;
-    QLabel *m_groupModified = nullptr;
-    QLabel *m_globalModified = nullptr;
+    QPointer<QComboBox> m_owner;
+    QPointer<QComboBox> m_ownerAccess;
+    QPointer<QComboBox> m_group;
+    QPointer<QComboBox> m_groupAccess;
+    QPointer<QComboBox> m_globalAccess;
+    QPointer<QLabel> m_ownerModified;
+    QPointer<QLabel> m_groupModified;
+    QPointer<QLabel> m_globalModified;
 };

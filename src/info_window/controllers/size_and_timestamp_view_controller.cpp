@@ -1,5 +1,6 @@
 #include "info_window/controllers/size_and_timestamp_view_controller.h"
 
+#include "controls/keep_place_when_hidden.h"
 #include "controls/middle_elided_text.h"
 #include "info_window/controllers/modified_mark.h"
 #include "info_window/info_window_messages.h"
@@ -89,6 +90,15 @@ void SizeAndTimestampViewController::connectControls() {
     m_modifiedModified = outlet<QLabel>("modifiedModified");
     m_accessedModified = outlet<QLabel>("accessedModified");
     m_lastBackupModified = outlet<QLabel>("lastBackupModified");
+    // The marks take their place before the window first sizes itself.
+    for (QLabel *mark : {m_createdModified.data(), m_modifiedModified.data(),
+                         m_accessedModified.data(), m_lastBackupModified.data()})
+        showModifiedMark(*mark, false);
+    // A folder or a link has no data and resource sizes; the pane keeps their rows' place
+    // so that it does not change height from file to file.
+    for (QWidget *row :
+         {m_dataSize.data(), m_dataLabel.data(), m_resourceSize.data(), m_resourceLabel.data()})
+        keepPlaceWhenHidden(*row);
 
     for (QLabel *mark :
          {m_createdModified, m_modifiedModified, m_accessedModified, m_lastBackupModified}) {
