@@ -39,9 +39,11 @@ struct EditableAttribute {
     /// As an alert names it, in a sentence: "the modification date".
     std::string_view text;
     WriteStep step;
-    /// The flag check box or the date control that edits it, where one does.
+    /// The flag check box, the date control or the text field that edits it, where one
+    /// does. The comment field edits the attached comment while that one is shown.
     std::optional<FileFlag> flag;
     std::optional<TimestampType> date;
+    std::optional<InfoWindowEditableField> field;
 };
 
 /// Every editable value, in the order alerts name them.
@@ -49,3 +51,4 @@ std::span<const EditableAttribute> editableAttributes();
 const EditableAttribute &editableAttribute(EditableValue value);
 EditableValue editableValue(FileFlag flag);
 EditableValue editableValue(TimestampType type);
+EditableValue editableValue(InfoWindowEditableField field);

@@ -178,14 +178,9 @@ Result edited(const InfoWindowState &state) {
 
 ChangeTracker<std::string> &fieldTracker(PathState &file, InfoWindowEditableField field,
                                          bool showCustomComment) {
-    switch (field) {
-    case InfoWindowEditableField::FileName: return file.name();
-    case InfoWindowEditableField::Comments:
-        return showCustomComment ? file.attachedComment() : file.finderComment();
-    case InfoWindowEditableField::CreatorCode: return file.creator();
-    case InfoWindowEditableField::TypeCode: break;
-    }
-    return file.type();
+    const bool attached = field == InfoWindowEditableField::Comments && showCustomComment;
+    return file.tracker<std::string>(attached ? EditableValue::AttachedComment
+                                              : editableValue(field));
 }
 
 ChangeTracker<Date> &dateTracker(PathState &file, TimestampType type) {

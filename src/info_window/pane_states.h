@@ -3,6 +3,7 @@
 // Read-only views of one file's state, one per info-window pane. PathState is their
 // only implementation; a pane renders through its view and never edits it.
 
+#include "info_window/info_window_types.h"
 #include "models/file_permissions.h"
 #include "models/file_size.h"
 #include "models/file_type.h"
@@ -38,6 +39,8 @@ public:
     virtual const ChangeTracker<bool> &isFileLocked() const = 0;
     virtual const ChangeTracker<bool> &isFileInvisible() const = 0;
     virtual const ChangeTracker<bool> &isStationary() const = 0;
+    /// The tracker of `flag`: one of the five above.
+    virtual const ChangeTracker<bool> &flag(FileFlag flag) const = 0;
     virtual bool hasCustomIcon() const = 0;
     virtual bool isAlias() const = 0;
     virtual bool isPackage() const = 0;

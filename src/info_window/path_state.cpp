@@ -98,6 +98,11 @@ PathState::Tracker PathState::tracker(EditableValue value) {
     return &m_attachedComment;
 }
 
+const ChangeTracker<bool> &PathState::flag(FileFlag flag) const {
+    // Only hands out the tracker it finds, read-only.
+    return const_cast<PathState &>(*this).tracker<bool>(editableValue(flag));
+}
+
 bool PathState::edited(EditableValue value) const {
     // Only reads the tracker it finds.
     return std::visit([](const auto *tracker) { return tracker->changed(); },

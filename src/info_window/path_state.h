@@ -60,6 +60,7 @@ public:
     const ChangeTracker<bool> &isFileLocked() const override { return m_isFileLocked; }
     const ChangeTracker<bool> &isFileInvisible() const override { return m_isFileInvisible; }
     const ChangeTracker<bool> &isStationary() const override { return m_isStationary; }
+    const ChangeTracker<bool> &flag(FileFlag flag) const override;
     bool hasCustomIcon() const override { return false; }
     bool isAlias() const override { return m_isAlias; }
     bool isPackage() const override { return m_isPackage; }

@@ -1,6 +1,7 @@
 #include "info_window/controllers/file_flags_view_controller.h"
 
 #include "info_window/controllers/modified_mark.h"
+#include "info_window/editable_attributes.h"
 #include "info_window/info_window_messages.h"
 
 #include <QAbstractButton>
@@ -9,24 +10,20 @@
 
 namespace {
 
-struct EditableFlag {
-    const char *box;
-    const char *mark;
-    const ChangeTracker<bool> &(FileFlagsState::*tracker)() const;
-};
-
-// In the order the pane renders them; the boxes' tags are their FileFlag raw values.
-constexpr EditableFlag editableFlags[] = {
-    {"extensionHidden", "extensionHiddenModified", &FileFlagsState::isExtensionHidden},
-    {"nameLocked", "nameLockedModified", &FileFlagsState::isNameLocked},
-    {"locked", "lockedModified", &FileFlagsState::isFileLocked},
-    {"invisible", "invisibleModified", &FileFlagsState::isFileInvisible},
-    {"stationary", "stationaryModified", &FileFlagsState::isStationary},
-};
-
 void setChecked(QAbstractButton &box, bool on) {
     const QSignalBlocker blocker(&box);
     box.setChecked(on);
+}
+
+/// The box below `view` whose tag is `flag`'s raw value; the program stops when the
+/// interface file has none.
+QAbstractButton *boxOf(const QWidget &view, FileFlag flag) {
+    const int tag = static_cast<int>(flag);
+    for (QAbstractButton *box : view.findChildren<QAbstractButton *>())
+        if (platform::tagOf(*box) == tag)
+            return box;
+    platform::missingInterfaceObject(view, QByteArray::number(tag).prepend("tag ").constData(),
+                                     QAbstractButton::staticMetaObject.className());
 }
 
 } // namespace
@@ -34,11 +31,12 @@ void setChecked(QAbstractButton &box, bool on) {
 FileFlagsViewController::FileFlagsViewController(QWidget *parent) : MarluneViewController(parent) {}
 
 void FileFlagsViewController::connectControls() {
-    static_assert(std::size(editableFlags) == std::tuple_size_v<decltype(m_editableBoxes)>);
-    for (size_t index = 0; index < std::size(editableFlags); ++index) {
-        QAbstractButton *box = outlet<QAbstractButton>(editableFlags[index].box);
-        m_editableBoxes[index] = box;
-        m_marks[index] = outlet<QLabel>(editableFlags[index].mark);
+    for (const EditableAttribute &row : editableAttributes()) {
+        if (!row.flag)
+            continue;
+        QAbstractButton *box = boxOf(*view(), *row.flag);
+        const QByteArray mark = box->objectName().toLatin1() + "Modified";
+        m_editable.push_back({*row.flag, box, outlet<QLabel>(mark.constData())});
         connect(box, &QAbstractButton::clicked, this, [this, box] { onFlagChangeRequested(*box); });
     }
     m_customIcon = outlet<QAbstractButton>("customIcon");
@@ -50,10 +48,10 @@ void FileFlagsViewController::connectControls() {
 }
 
 void FileFlagsViewController::render(const FileFlagsState &state) {
-    for (size_t index = 0; index < std::size(editableFlags); ++index) {
-        const ChangeTracker<bool> &tracker = (state.*editableFlags[index].tracker)();
-        setChecked(*m_editableBoxes[index], tracker.value.value_or(false));
-        showModifiedMark(*m_marks[index], tracker.changed());
+    for (const EditableFlag &editable : m_editable) {
+        const ChangeTracker<bool> &tracker = state.flag(editable.flag);
+        setChecked(*editable.box, tracker.value.value_or(false));
+        showModifiedMark(*editable.mark, tracker.changed());
     }
     setChecked(*m_customIcon, state.hasCustomIcon());
     setChecked(*m_alias, state.isAlias());

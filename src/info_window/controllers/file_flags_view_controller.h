@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include <array>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -29,9 +29,14 @@ private:
     /// Sends the toggle of the flag that `sender`'s tag names; nothing for another tag.
     void onFlagChangeRequested(const QAbstractButton &sender);
 
-    /// The editable flags' boxes and marks, in the order of the pane's table of them.
-    std::array<QPointer<QAbstractButton>, 5> m_editableBoxes;
-    std::array<QPointer<QLabel>, 5> m_marks;
+    /// An editable flag's box, tagged with the flag's raw value, and its mark beside it.
+    struct EditableFlag {
+        FileFlag flag;
+        QPointer<QAbstractButton> box;
+        QPointer<QLabel> mark;
+    };
+    /// One per flag of the table of editable attributes.
+    std::vector<EditableFlag> m_editable;
     QPointer<QAbstractButton> m_customIcon;
     QPointer<QAbstractButton> m_alias;
     QPointer<QAbstractButton> m_package;

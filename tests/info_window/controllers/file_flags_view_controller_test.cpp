@@ -28,6 +28,16 @@ public:
     const ChangeTracker<bool> &isFileLocked() const override { return locked; }
     const ChangeTracker<bool> &isFileInvisible() const override { return invisible; }
     const ChangeTracker<bool> &isStationary() const override { return stationary; }
+    const ChangeTracker<bool> &flag(FileFlag flag) const override {
+        switch (flag) {
+        case FileFlag::ExtensionHidden: return extensionHidden;
+        case FileFlag::NameLocked: return nameLocked;
+        case FileFlag::Locked: return locked;
+        case FileFlag::Invisible: return invisible;
+        case FileFlag::Stationary: break;
+        }
+        return stationary;
+    }
     bool hasCustomIcon() const override { return customIcon; }
     bool isAlias() const override { return alias; }
     bool isPackage() const override { return package; }
