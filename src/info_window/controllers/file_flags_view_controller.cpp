@@ -35,16 +35,15 @@ void FileFlagsViewController::connectControls() {
         if (!row.flag)
             continue;
         QAbstractButton *box = boxOf(*view(), *row.flag);
-        const QByteArray mark = box->objectName().toLatin1() + "Modified";
-        m_editable.push_back({*row.flag, box, outlet<QLabel>(mark.constData())});
+        QLabel *mark = outlet<QLabel>((box->objectName().toLatin1() + "Modified").constData());
+        // The mark takes its place before the window first sizes itself.
+        showModifiedMark(*mark, false);
+        m_editable.push_back({*row.flag, box, mark});
         connect(box, &QAbstractButton::clicked, this, [this, box] { onFlagChangeRequested(*box); });
     }
     m_customIcon = outlet<QAbstractButton>("customIcon");
     m_alias = outlet<QAbstractButton>("alias");
     m_package = outlet<QAbstractButton>("package");
-    // The marks take their place before the window first sizes itself.
-    for (const QPointer<QLabel> &mark : m_marks)
-        showModifiedMark(*mark, false);
 }
 
 void FileFlagsViewController::render(const FileFlagsState &state) {
