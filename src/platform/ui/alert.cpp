@@ -40,7 +40,8 @@ void wrapInformativeText(QMessageBox &box, const QString &text) {
     view->document()->setTextWidth(textWidth);
     const int height = int(view->document()->documentLayout()->documentSize().height());
     view->setFixedHeight(std::min(height + 2, longestTextHeight));
-    grid->replaceWidget(label, view);
+    // The layout hands back the label's item, which is ours to free.
+    delete grid->replaceWidget(label, view);
     label->hide();
 }
 
