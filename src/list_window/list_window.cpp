@@ -200,4 +200,5 @@ void ListWindow::outlineViewSelectionDidChange() {
 
 void ListWindow::windowWillClose() {
     m_subscriptions.dispose();
+    stopMeasuring();
 }

@@ -7,11 +7,14 @@
 #include "list_window/list_window_state.h"
 #include "platform/runtime/reactive/disposable.h"
 #include "platform/ui/window_controller.h"
+#include "utilities/files.h"
 
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class QAction;
@@ -21,7 +24,8 @@ class QStackedWidget;
 
 /// Threads: the controller lives on the main thread and is reached from elsewhere only
 /// weakly, through dispatch::onMain; the container applies events on the thread that
-/// fires them, and every render hops to the main thread.
+/// fires them, and every render hops to the main thread. A selected folder is measured
+/// on the background pool, stopped from the main thread once its answer is not wanted.
 class ListWindow final : public platform::WindowController,
                          public std::enable_shared_from_this<ListWindow> {
     Q_OBJECT
@@ -93,6 +97,15 @@ private:
     void validateToolbarItems(bool anySelected);
     void showDetails(const PathListItem &row);
     void measureFolder(const PathListItem &row);
+    /// What a folder's measurement found: its size, and its counts when they could be read.
+    struct FolderSize {
+        int64_t byteCount;
+        std::optional<Files::ContentCount> counts;
+    };
+    void folderMeasured(const std::stop_token &measurement, const FolderSize &size);
+    void showFolderSize(const FolderSize &size);
+    /// Stops the measurement under way, if any: nobody waits for its answer any more.
+    void stopMeasuring();
 
     /// The state's one data source, kept here too: reading the state on the main thread
     /// would wait for an event being applied, and building many rows takes long.
@@ -118,4 +131,13 @@ private:
     };
     /// Every toolbar item with a tag, which each render enables by it.
     std::vector<TaggedToolbarItem> m_toolbarItems;
+    /// The measurement of the one selected folder row, kept while that row stays the
+    /// selection, so that rendering it again walks its tree no second time.
+    struct FolderMeasurement {
+        const PathListItem *row;
+        Path folder;
+        std::stop_source stop;
+        std::optional<FolderSize> answer;
+    };
+    std::optional<FolderMeasurement> m_measurement;
 };

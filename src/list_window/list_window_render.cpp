@@ -54,6 +54,7 @@ void ListWindow::renderOnMain(const std::shared_ptr<ListWindowDataSource2> &data
     // Validating the items also enables moving and copying exactly when rows are selected.
     validateToolbarItems(!selected.empty());
     if (dataSource->shownItems().empty()) {
+        stopMeasuring();
         m_detailsTabView->setCurrentIndex(NoRowsTab);
         return;
     }
@@ -66,6 +67,7 @@ void ListWindow::renderOnMain(const std::shared_ptr<ListWindowDataSource2> &data
         m_detailsTabView->setCurrentIndex(SingleSelectionTab);
         showDetails(*pathListItem(selected.front()));
     } else {
+        stopMeasuring();
         m_detailsTabView->setCurrentIndex(SelectionCountTab);
         m_selectedItemsCountLabel->setText(
             QStringLiteral("Items selected: %1").arg(selected.size()));
@@ -89,9 +91,9 @@ void ListWindow::showDetails(const PathListItem &row) {
                         text(Files::kind(row.source).value_or("Unknown File Type")));
     m_selectedItemSizePart2->clear();
     if (row.isExpandable) {
-        m_selectedItemSize->setText(QStringLiteral("Calculating size..."));
         measureFolder(row);
     } else {
+        stopMeasuring();
         m_selectedItemSize->setText(sizeText(row.byteCount.value_or(-1)));
     }
     if (auto dates = Files::dates(row.source)) {
@@ -103,27 +105,57 @@ void ListWindow::showDetails(const PathListItem &row) {
     }
 }
 
-// A folder's size and counts walk its whole tree, so they are measured in the background;
-// the answer is shown only while that row is still the one selected.
+// A folder's size and counts walk its whole tree, so they are measured in the background,
+// once while the row stays selected; the answer is shown only while that row is still
+// the one selected, and the walk stops as soon as it is not.
 void ListWindow::measureFolder(const PathListItem &row) {
+    if (m_measurement && m_measurement->row == &row && m_measurement->folder == row.source) {
+        if (m_measurement->answer)
+            showFolderSize(*m_measurement->answer);
+        else
+            m_selectedItemSize->setText(QStringLiteral("Calculating size..."));
+        return;
+    }
+    stopMeasuring();
+    m_selectedItemSize->setText(QStringLiteral("Calculating size..."));
+    m_measurement.emplace(FolderMeasurement{&row, row.source, {}, std::nullopt});
     std::weak_ptr<ListWindow> weak = shared_from_this();
-    const PathListItem *measured = &row;
-    platform::dispatch::background([weak, measured, folder = row.source] {
-        const int64_t byteCount = Files::size(folder).actual;
-        const auto counts = Files::countContents(folder, true);
-        platform::dispatch::onMain(weak, [measured, folder, byteCount, counts](ListWindow &self) {
-            if (!self.window() || !self.window()->isVisible() || !self.m_outlineView)
-                return;
-            const auto selected = self.m_outlineView->selectedItems();
-            if (selected.size() != 1 || selected.front() != measured ||
-                pathListItem(selected.front())->source != folder)
-                return;
-            self.m_selectedItemSize->setText(sizeText(byteCount));
-            if (counts)
-                self.m_selectedItemSizePart2->setText(
-                    text(fmt::format("for {} items ({} files and {} folders)",
-                                     decimal(counts->files + counts->folders),
-                                     decimal(counts->files), decimal(counts->folders))));
-        });
+    platform::dispatch::background([weak, folder = row.source,
+                                    stop = m_measurement->stop.get_token()] {
+        FolderSize size{Files::size(folder, stop).actual, Files::countContents(folder, true, stop)};
+        if (stop.stop_requested())
+            return;
+        platform::dispatch::onMain(
+            weak, [stop, size](ListWindow &self) { self.folderMeasured(stop, size); });
     });
+}
+
+void ListWindow::folderMeasured(const std::stop_token &measurement, const FolderSize &size) {
+    if (!m_measurement || m_measurement->stop.get_token() != measurement)
+        return;
+    m_measurement->answer = size;
+    if (!window() || !window()->isVisible() || !m_outlineView)
+        return;
+    const auto selected = m_outlineView->selectedItems();
+    if (selected.size() != 1 || selected.front() != m_measurement->row ||
+        pathListItem(selected.front())->source != m_measurement->folder)
+        return;
+    showFolderSize(size);
+}
+
+void ListWindow::showFolderSize(const FolderSize &size) {
+    m_selectedItemSize->setText(sizeText(size.byteCount));
+    m_selectedItemSizePart2->clear();
+    if (size.counts)
+        m_selectedItemSizePart2->setText(
+            text(fmt::format("for {} items ({} files and {} folders)",
+                             decimal(size.counts->files + size.counts->folders),
+                             decimal(size.counts->files), decimal(size.counts->folders))));
+}
+
+void ListWindow::stopMeasuring() {
+    if (!m_measurement)
+        return;
+    m_measurement->stop.request_stop();
+    m_measurement.reset();
 }

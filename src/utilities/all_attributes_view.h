@@ -21,7 +21,9 @@ public:
     bool isRegularFile() const override { return m_basic->isRegularFile(); }
     bool isOther() const override { return m_basic->isOther(); }
     bool isInvisible() const override { return m_basic->isInvisible(); }
-    FileSize totalSize() const override { return m_basic->totalSize(); }
+    FileSize totalSize(std::stop_token stop = {}) const override {
+        return m_basic->totalSize(std::move(stop));
+    }
     FileSize dataSize() const override { return m_basic->dataSize(); }
     std::optional<FileSize> resourceSize() const override { return m_basic->resourceSize(); }
 

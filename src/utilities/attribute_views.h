@@ -13,6 +13,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_set>
 
@@ -41,8 +42,9 @@ public:
     /// Neither folder, link nor regular file (pipes, sockets, devices).
     virtual bool isOther() const = 0;
     virtual bool isInvisible() const = 0;
-    /// Data plus resource fork for a file; a folder's tree walked anew on every call.
-    virtual FileSize totalSize() const = 0;
+    /// Data plus resource fork for a file; a folder's tree walked anew on every call,
+    /// undetermined when `stop` is requested before the walk ends.
+    virtual FileSize totalSize(std::stop_token stop = {}) const = 0;
     /// A regular file's data fork; anything else answers its total size.
     virtual FileSize dataSize() const = 0;
     /// Absent unless a regular file has a resource fork.

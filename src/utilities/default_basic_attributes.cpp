@@ -41,14 +41,16 @@ bool DefaultBasicAttributes::isPackage() const {
     return m_resourceValues.isPackage.value_or(false);
 }
 
-FileSize DefaultBasicAttributes::totalSize() const {
+FileSize DefaultBasicAttributes::totalSize(std::stop_token stop) const {
     if (isRegularFile()) {
         if (!m_resourceValues.totalFileSize || !m_resourceValues.totalFileAllocatedSize)
             return FileSize::undetermined();
         return {*m_resourceValues.totalFileSize, *m_resourceValues.totalFileAllocatedSize};
     }
     if (isDirectory() || isPackage()) {
-        const auto sum = platform::totalFileSizeBelow(m_file.fsPath());
+        const auto sum = platform::totalFileSizeBelow(m_file.fsPath(), stop);
+        if (stop.stop_requested())
+            return FileSize::undetermined();
         if (!sum)
             return {0, 0};
         return {*sum, *sum};

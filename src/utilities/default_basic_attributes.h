@@ -24,7 +24,7 @@ public:
     bool isInvisible() const override;
     /// A folder's or package's total walks its whole tree on every call; the allocated
     /// field then carries the logical sum.
-    FileSize totalSize() const override;
+    FileSize totalSize(std::stop_token stop = {}) const override;
     FileSize dataSize() const override;
     std::optional<FileSize> resourceSize() const override;
 

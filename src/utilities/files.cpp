@@ -18,7 +18,8 @@ const FileSystem &fileSystemOf(const Path &path) {
 // of the folder a path resolves to. A link back to an enclosing folder (a volume's link
 // to the root, say) then counts as one folder and is not entered again, so the count
 // ends; a folder the file system cannot identify is entered, and its listing decides.
-Files::ContentCount countThroughFileSystem(const Path &path, bool recursing) {
+std::optional<Files::ContentCount> countThroughFileSystem(const Path &path, bool recursing,
+                                                          const std::stop_token &stop) {
     std::set<platform::ItemIdentity> entered;
     auto firstEntry = [&entered](const Path &folder) {
         const auto identity = platform::identityOf(folder.fsPath());
@@ -29,6 +30,8 @@ Files::ContentCount countThroughFileSystem(const Path &path, bool recursing) {
     std::vector<Path> pending{path};
     firstEntry(path);
     while (!pending.empty()) {
+        if (stop.stop_requested())
+            return std::nullopt;
         Path folder = std::move(pending.back());
         pending.pop_back();
         const FileSystem &owner = fileSystemOf(folder);
@@ -63,11 +66,11 @@ std::optional<std::string> Files::kind(const Path &of) {
     return view->kind();
 }
 
-FileSize Files::size(const Path &of) {
+FileSize Files::size(const Path &of, std::stop_token stop) {
     auto view = fileSystemOf(of).basicAttributes(of);
     if (!view)
         return FileSize::undetermined();
-    return view->totalSize();
+    return view->totalSize(std::move(stop));
 }
 
 std::optional<Files::Dates> Files::dates(const Path &of) {
@@ -77,15 +80,18 @@ std::optional<Files::Dates> Files::dates(const Path &of) {
     return Dates{view->creationDate(), view->lastModifiedDate(), view->lastAccessedDate()};
 }
 
-std::optional<Files::ContentCount> Files::countContents(const Path &path, bool recursing) {
+std::optional<Files::ContentCount> Files::countContents(const Path &path, bool recursing,
+                                                        std::stop_token stop) {
     const FileSystem &fileSystem = fileSystemOf(path);
     if (!fileSystem.exists(path) || !fileSystem.isDirectory(path))
         return std::nullopt;
     // The disk's own walk gives the same count from the listing's entry types, without a
     // folder test for each item; everything below a local path is on the local disk.
     if (dynamic_cast<const DefaultFileSystem *>(&fileSystem)) {
-        platform::FolderCount count = platform::countFolderContents(path.fsPath(), recursing);
+        platform::FolderCount count = platform::countFolderContents(path.fsPath(), recursing, stop);
+        if (stop.stop_requested())
+            return std::nullopt;
         return ContentCount{count.files, count.folders};
     }
-    return countThroughFileSystem(path, recursing);
+    return countThroughFileSystem(path, recursing, stop);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,17 @@ public:
     static std::optional<std::vector<Path>> contentsOf(const Path &directory);
     /// The kind of the path's Apple view.
     static std::optional<std::string> kind(const Path &of);
-    /// The total size of the path's basic view; a folder's tree is walked.
-    static FileSize size(const Path &of);
+    /// The total size of the path's basic view; a folder's tree is walked, and ends
+    /// early, undetermined, once `stop` is requested.
+    static FileSize size(const Path &of, std::stop_token stop = {});
     /// Creation, modification and access dates of the path's basic view.
     static std::optional<Dates> dates(const Path &of);
     /// Files and folders below a folder, the folder itself not counted; nothing when the
     /// path is no folder. Not recursing, only the files directly inside are counted.
     /// Recursing, every folder and, once, everything in it: a link leading to a folder
     /// counts as a folder, and its contents are counted unless that folder was counted
-    /// already, so a link back to an enclosing folder ends the descent there.
-    static std::optional<ContentCount> countContents(const Path &path, bool recursing);
+    /// already, so a link back to an enclosing folder ends the descent there. Nothing,
+    /// early, once `stop` is requested.
+    static std::optional<ContentCount> countContents(const Path &path, bool recursing,
+                                                     std::stop_token stop = {});
 };

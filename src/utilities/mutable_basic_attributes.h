@@ -30,7 +30,7 @@ public:
     bool isRegularFile() const override { return m_isRegularFile; }
     bool isOther() const override { return m_isOther; }
     bool isInvisible() const override { return m_isInvisible; }
-    FileSize totalSize() const override { return m_totalSize; }
+    FileSize totalSize(std::stop_token = {}) const override { return m_totalSize; }
     FileSize dataSize() const override { return m_dataSize; }
     std::optional<FileSize> resourceSize() const override { return m_resourceSize; }
 

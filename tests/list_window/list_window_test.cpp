@@ -8,6 +8,7 @@
 #include "platform/runtime/reactive/scheduler.h"
 #include "platform/ui/menu_bar_window.h"
 #include "platform/ui/outline_view.h"
+#include "support/forwarding_file_system.h"
 #include "support/icu_default_locale.h"
 #include "support/temp_dir.h"
 #include "utilities/file_system.h"
@@ -26,8 +27,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,10 +54,13 @@ protected:
 
     // A shown window holding a row per path, once its render has drawn them.
     ListWindow &open(const std::vector<fs::path> &files) {
-        auto window = std::make_shared<ListWindow>();
         std::vector<Path> paths;
         for (const fs::path &file : files)
             paths.push_back(makePath(file.string()));
+        return openPaths(paths);
+    }
+    ListWindow &openPaths(const std::vector<Path> &paths) {
+        auto window = std::make_shared<ListWindow>();
         if (!paths.empty())
             window->core->fire(ItemsAddedEvent(paths));
         window->showListWindow();
@@ -193,6 +199,109 @@ TEST_F(ListWindowTest, AMeasurementForARowNoLongerSelectedIsDropped) {
     EXPECT_EQ(text(window, "selectedItemName"), "small.txt");
     EXPECT_EQ(text(window, "selectedItemSize"), "0 KB (3 bytes)");
     EXPECT_EQ(text(window, "selectedItemSizePart2"), "");
+}
+
+// Folders seen through a file system that notes each folder it lists and holds the first
+// listing until let through, so that a measurement can be caught part way.
+class HeldFirstListing {
+public:
+    HeldFirstListing() {
+        m_fileSystem->beforeListing = [this](const Path &folder) {
+            std::unique_lock lock(m_mutex);
+            m_listed.push_back(folder.fsPath());
+            if (m_listed.size() == 1)
+                m_changed.wait(lock, [this] { return m_released; });
+        };
+    }
+    ~HeldFirstListing() {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        m_fileSystem->beforeListing = nullptr;
+    }
+
+    Path at(const fs::path &location) const {
+        Path path = makePath(location.string());
+        path.fileSystem = m_fileSystem;
+        return path;
+    }
+    bool waitForFirstListing() {
+        return QTest::qWaitFor([this] { return !listed().empty(); });
+    }
+    void release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+    std::vector<std::string> listed() {
+        std::lock_guard lock(m_mutex);
+        return m_listed;
+    }
+
+private:
+    const std::shared_ptr<ForwardingFileSystem> m_fileSystem =
+        std::make_shared<ForwardingFileSystem>();
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_listed;
+    bool m_released = false;
+};
+
+TEST_F(ListWindowTest, AFolderRenderedAgainAndAgainIsMeasuredOnce) {
+    const fs::path folder = temp.folder("folder");
+    temp.file("folder/one", "1");
+    temp.file("folder/inner/two", "22");
+    HeldFirstListing held;
+    ListWindow &window = openPaths({held.at(folder)});
+    selectRoots(window, {0});
+    ASSERT_TRUE(held.waitForFirstListing());
+    // Every applied event renders the selected folder again.
+    const auto renderAgain = [&] {
+        for (int render = 0; render < 20; ++render)
+            window.core->fire(ListWindowSelectionChangedEvent({held.at(folder)}));
+        settle();
+    };
+    renderAgain();
+    EXPECT_EQ(text(window, "selectedItemSize"), "Calculating size...");
+    held.release();
+    const std::string counted = "for 3 items (2 files and 1 folders)";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text(window, "selectedItemSizePart2") == counted; }));
+    const std::string size = text(window, "selectedItemSize");
+    renderAgain();
+    QThreadPool::globalInstance()->waitForDone();
+    settle();
+    EXPECT_EQ(text(window, "selectedItemSizePart2"), counted);
+    EXPECT_EQ(text(window, "selectedItemSize"), size);
+    EXPECT_EQ(held.listed(),
+              (std::vector<std::string>{folder.string(), (folder / "inner").string()}));
+}
+
+TEST_F(ListWindowTest, AMeasurementNobodyWaitsForStopsBeforeTheNextFolder) {
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "the window closes" : "a file is selected");
+        const std::string name = closing ? "closed" : "moved-on";
+        const fs::path folder = temp.folder(name);
+        for (int sub = 0; sub < 5; ++sub)
+            temp.file(name + "/sub" + std::to_string(sub) + "/f", "x");
+        const fs::path file = temp.file(name + ".txt", "abc");
+        HeldFirstListing held;
+        ListWindow &window = openPaths({held.at(folder), makePath(file.string())});
+        selectRoots(window, {0});
+        ASSERT_TRUE(held.waitForFirstListing());
+        if (closing)
+            window.window()->close();
+        else
+            selectRoots(window, {1});
+        settle();
+        held.release();
+        QThreadPool::globalInstance()->waitForDone();
+        settle();
+        EXPECT_EQ(held.listed(), std::vector<std::string>{folder.string()});
+        EXPECT_EQ(text(window, "selectedItemSizePart2"), "");
+        EXPECT_EQ(text(window, "selectedItemSize"),
+                  closing ? "Calculating size..." : "0 KB (3 bytes)");
+    }
 }
 
 // What a label's tooltip shows: a rich one as its plain text.

@@ -31,7 +31,7 @@ public:
     bool isRegularFile() const override { return regularFile; }
     bool isOther() const override { return other; }
     bool isInvisible() const override { return invisible; }
-    FileSize totalSize() const override {
+    FileSize totalSize(std::stop_token = {}) const override {
         ++sizeReads;
         return total;
     }

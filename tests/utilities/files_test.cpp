@@ -3,6 +3,7 @@
 #include "utilities/file_system.h"
 
 #include "support/descriptor_limit.h"
+#include "support/forwarding_file_system.h"
 #include "support/path_at.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -24,60 +26,6 @@ using Count = Files::ContentCount;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The disk seen through another FileSystem, so that counting takes the protocol route
-// rather than the disk's own walk; its listing hands itself to the children.
-class ForwardingFileSystem final : public FileSystem,
-                                   public std::enable_shared_from_this<ForwardingFileSystem> {
-public:
-    std::string separator() const override { return disk().separator(); }
-    bool exists(const Path &p) const override { return disk().exists(p); }
-    void createFile(const Path &p) const override { disk().createFile(p); }
-    void createDirectory(const Path &p) const override { disk().createDirectory(p); }
-    bool isDirectory(const Path &p) const override { return disk().isDirectory(p); }
-    std::shared_ptr<const BasicAttributeView> basicAttributes(const Path &p) const override {
-        return disk().basicAttributes(p);
-    }
-    std::shared_ptr<const PosixFileAttributeView> posixAttributes(const Path &p) const override {
-        return disk().posixAttributes(p);
-    }
-    std::shared_ptr<const AppleAttributeView> finderAttributes(const Path &p) const override {
-        return disk().finderAttributes(p);
-    }
-    std::shared_ptr<const FullAttributeView> allAttributes(const Path &p) const override {
-        return disk().allAttributes(p);
-    }
-    std::optional<std::string> volumeName(const Path &p) const override {
-        return disk().volumeName(p);
-    }
-    std::optional<platform::Error> copy(const Path &a, const Path &b) const override {
-        return disk().copy(a, b);
-    }
-    std::optional<platform::Error> move(const Path &a, const Path &b) const override {
-        return disk().move(a, b);
-    }
-    void updateBasicAttributes(const Path &p, const BasicAttributeView &v) const override {
-        disk().updateBasicAttributes(p, v);
-    }
-    void updatePosixAttributes(const Path &p, const PosixFileAttributeView &v) const override {
-        disk().updatePosixAttributes(p, v);
-    }
-    void updateFinderAttributes(const Path &p, const AppleAttributeView &v) const override {
-        disk().updateFinderAttributes(p, v);
-    }
-    std::optional<std::vector<Path>> contentsOf(const Path &directory) const override {
-        auto children = disk().contentsOf(directory);
-        if (children) {
-            auto self = std::const_pointer_cast<ForwardingFileSystem>(shared_from_this());
-            for (Path &child : *children)
-                child.fileSystem = self;
-        }
-        return children;
-    }
-
-private:
-    static const FileSystem &disk() { return *FileSystems::defaultFileSystem(); }
-};
 
 enum class Route { DiskWalk, FileSystemProtocol };
 
@@ -276,6 +224,20 @@ TEST_P(CountContents, FolderThatCannotBeListedCountsAsAnEmptyFolder) {
         return count ? static_cast<int>(count->files * 10 + count->folders) : 99;
     });
     EXPECT_EQ(encoded, 11);
+}
+
+TEST_P(CountContents, AStoppedCountAndSizeGiveNothing) {
+    TempDir dir;
+    const fs::path tree = dir.folder("tree");
+    dir.file("tree/sub/a", "abc");
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(Files::countContents(at(tree), true, stop.get_token()), std::nullopt);
+    EXPECT_EQ(Files::size(at(tree), stop.get_token()), FileSize::undetermined());
+    // A stop never asked for leaves the answer whole.
+    std::stop_source running;
+    EXPECT_EQ(Files::countContents(at(tree), true, running.get_token()), (Count{1, 1}));
+    EXPECT_EQ(Files::size(at(tree), running.get_token()).actual, 3);
 }
 
 // Past the kernel's path limit, with a folder still to count at every level while the

@@ -95,12 +95,12 @@ std::optional<ItemIdentity> identityOf(const std::string &path) {
     return ItemIdentity{status.st_dev, status.st_ino};
 }
 
-FolderCount countFolderContents(const std::string &path, bool recursing) {
+FolderCount countFolderContents(const std::string &path, bool recursing, std::stop_token stop) {
     CountVisitor visitor(recursing);
     // Folders are opened by name inside their parent, so no path grows with the depth,
     // and a deep or wide tree holds no more than a few descriptors at once.
-    const int error = FolderWalk::run(path, FolderWalk::Options{0, true}, visitor);
-    if (error != 0)
+    const int error = FolderWalk::run(path, FolderWalk::Options{0, true, std::move(stop)}, visitor);
+    if (error != 0 && error != ECANCELED)
         logUnlessGone(error);
     return visitor.total();
 }

@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace platform {
@@ -31,7 +32,8 @@ std::optional<ItemIdentity> identityOf(const std::string &path);
 /// folder, a link to one included, is counted and entered unless a folder of the same
 /// device and inode was entered before; not recursing, folders count for nothing. A
 /// folder that cannot be listed counts as empty and, when it exists, logs the error
-/// "failed to get directory contents. error=..." as the listing does.
-FolderCount countFolderContents(const std::string &path, bool recursing);
+/// "failed to get directory contents. error=..." as the listing does. Once `stop` is
+/// requested the walk ends early and the count is partial, for the caller to drop.
+FolderCount countFolderContents(const std::string &path, bool recursing, std::stop_token stop = {});
 
 } // namespace platform

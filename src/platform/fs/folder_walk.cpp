@@ -70,6 +70,8 @@ public:
           m_descriptors(options.openFlags, std::min(mostIdleFolders, spare / 2)) {}
 
     int run(const std::string &top) {
+        if (stopped())
+            return ECANCELED;
         Worker caller{0, {}, {}, m_descriptors.openTop(top)};
         if (!caller.held)
             return caller.held.error() ? caller.held.error() : EIO;
@@ -79,7 +81,7 @@ public:
         std::unique_lock lock(m_mutex);
         --m_participants;
         m_changed.wait(lock, [this] { return m_participants == 0; });
-        return 0;
+        return m_cancelled ? ECANCELED : 0;
     }
 
     /// A helper thread joins, unless the walk is over.
@@ -104,6 +106,10 @@ private:
     void work(Worker &worker) {
         do {
             while (!worker.pending.empty()) {
+                if (stopped()) {
+                    cancel(worker);
+                    break;
+                }
                 Task task = std::move(worker.pending.back());
                 worker.pending.pop_back();
                 perform(task, worker);
@@ -169,6 +175,17 @@ private:
         for (std::string &name : worker.subfolders)
             worker.pending.push_back(Task{folder.folder(), {}, std::move(name)});
         worker.subfolders.clear();
+    }
+
+    bool stopped() const { return m_options.stop.stop_requested(); }
+
+    /// Drops what `worker` and the walk have left to do; each worker then finds nothing
+    /// to take and the walk ends as a finished one does.
+    void cancel(Worker &worker) {
+        worker.pending.clear();
+        std::lock_guard lock(m_mutex);
+        m_shared.clear();
+        m_cancelled = true;
     }
 
     bool firstEntry(const FolderDescriptors::Open &folder) {
@@ -261,6 +278,7 @@ private:
     unsigned m_asked = 0;
     unsigned m_underway = 0;
     bool m_finished = false;
+    bool m_cancelled = false;
 
     std::mutex m_enteredMutex;
     std::set<std::pair<dev_t, ino_t>> m_entered;

@@ -9,6 +9,7 @@
 #include "platform/fs/folder_descriptors.h"
 
 #include <cstddef>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,13 @@ public:
         /// Enters a folder only the first time one of its device and inode is opened,
         /// the top included: links back up the tree then end.
         bool enterEachFolderOnce = false;
+        /// Asked before each folder and each batch of records: once a stop is requested,
+        /// what is left is passed over and the walk ends early.
+        std::stop_token stop;
     };
 
-    /// Walks everything below `top`; 0 once every folder was visited, else the errno
+    /// Walks everything below `top`; 0 once every folder was visited, ECANCELED when a
+    /// stop was requested before the walk ended (some folders unvisited), else the errno
     /// value that kept `top` from being opened as a folder (nothing visited). All
     /// `visitor` calls have ended when it returns. Thread-safe.
     static int run(const std::string &top, const Options &options, Visitor &visitor);

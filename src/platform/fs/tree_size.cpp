@@ -118,11 +118,12 @@ private:
 
 } // namespace
 
-std::optional<std::int64_t> totalFileSizeBelow(const std::string &folder) {
+std::optional<std::int64_t> totalFileSizeBelow(const std::string &folder, std::stop_token stop) {
     if (folder.empty() || folder.find('\0') != std::string::npos)
         return std::nullopt;
     SizeVisitor visitor;
-    if (FolderWalk::run(folder, FolderWalk::Options{O_NOFOLLOW | O_NOCTTY, false}, visitor) != 0)
+    const FolderWalk::Options options{O_NOFOLLOW | O_NOCTTY, false, std::move(stop)};
+    if (FolderWalk::run(folder, options, visitor) != 0)
         return std::nullopt;
     return visitor.total();
 }

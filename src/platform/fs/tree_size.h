@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace platform {
@@ -16,7 +17,9 @@ namespace platform {
 /// of descriptors the walk itself holds: it keeps few open at any depth. Absent when `folder`
 /// cannot be opened as a folder. Reads anew on every call; runs on the caller's thread and, for
 /// large trees, helper threads that are kept for later walks, done with this one when it
-/// returns. Thread-safe.
-std::optional<std::int64_t> totalFileSizeBelow(const std::string &folder);
+/// returns. Absent too once `stop` is requested before the walk ends, which then ends early.
+/// Thread-safe.
+std::optional<std::int64_t> totalFileSizeBelow(const std::string &folder,
+                                               std::stop_token stop = {});
 
 } // namespace platform
