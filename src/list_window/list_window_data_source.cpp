@@ -2,6 +2,7 @@
 
 #include "utilities/date_extensions.h"
 #include "utilities/outline_view_selection.h"
+#include "utilities/visible_text.h"
 
 #include <QIcon>
 
@@ -65,8 +66,9 @@ QVariant ListWindowDataSource2::objectValue(const QString &columnIdentifier,
     const PathListItem &row = *pathListItem(item);
     if (columnIdentifier == QLatin1String("icon"))
         return row.icon.icon();
+    // Names and paths as text on one line: a newline in one shows as its mark.
     if (columnIdentifier == QLatin1String("name"))
-        return QString::fromStdString(row.name);
+        return QString::fromStdString(visibleText(row.name));
     if (columnIdentifier == QLatin1String("created_timestamp"))
         return dateValue(row.creationDate);
     if (columnIdentifier == QLatin1String("modified_timestamp"))
@@ -75,7 +77,7 @@ QVariant ListWindowDataSource2::objectValue(const QString &columnIdentifier,
         return row.byteCount ? QVariant(static_cast<qlonglong>(*row.byteCount))
                              : QVariant(QStringLiteral("\u2014"));
     if (columnIdentifier == QLatin1String("item_location"))
-        return QString::fromStdString(row.fullPath);
+        return QString::fromStdString(visibleText(row.fullPath));
     return {};
 }
 

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr char32_t newlineSymbol = U'\u2424';
+constexpr char32_t newlineSymbol = U'\u23CE';
 constexpr char32_t deleteSymbol = U'\u2421';
 constexpr char32_t controlPictures = U'\u2400';
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-/// `utf8` with each control character replaced by its symbol: "␤" for a newline, the
-/// Control Pictures symbol (U+2400 on) for the others. Other bytes are kept as they are.
+/// `utf8` with each control character replaced by its symbol: "⏎" for a newline (the
+/// common desktop fonts have it, where they lack the Control Pictures block), the Control
+/// Pictures symbol (U+2400 on) for the others. Other bytes are kept as they are.
 std::string visibleText(std::string_view utf8);
 QString visibleText(const QString &text);

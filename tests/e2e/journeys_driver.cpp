@@ -1,9 +1,10 @@
 // Runs the real program and walks it as a user would, with synthetic keys and clicks on
 // its real windows: Get Info from the menu, a file chosen in the open panel, edits typed
 // and applied, a copy and two moves through the panels (one onto a name that is taken),
-// a recycle, and a new list window. Pictures of the windows go to $QUORVEL_PICTURES.
-// The files are the ones the calling script made under $QUORVEL_FIXTURES; the script
-// checks the disk afterwards. Prints each step; exits non-zero at the first that fails.
+// a recycle, a new list window, and one with files of awkward names dropped on it. Pictures of the
+// windows go to $QUORVEL_PICTURES. The files are the ones the calling script made under
+// $QUORVEL_FIXTURES; the script checks the disk afterwards. Prints each step; exits non-zero at the
+// first that fails.
 
 #include "app/app_delegate.h"
 #include "app/register_interface_classes.h"
@@ -17,14 +18,17 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -205,17 +209,93 @@ void goMenu() {
     go->hide();
 }
 
-void listWindow() {
-    step("a new list window from the menu");
+QWidget *newListWindow() {
     QAction *newList =
         platform::mainMenu()->window()->findChild<QAction *>(QStringLiteral("actionNewListWindow"));
     expect(newList, "no New List Window item in the menu");
     newList->trigger();
     QWidget *list = waitForNamedWindow("ListWindow");
     expect(list, "no list window opened");
+    return list;
+}
+
+void listWindow() {
+    step("a new list window from the menu");
+    QWidget *list = newListWindow();
     QTest::qWait(300);
     savePicture(list, "list-window-empty");
     list->close();
+}
+
+void selectRow(QTreeView *outline, const QModelIndex &row) {
+    outline->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect |
+                                               QItemSelectionModel::Rows);
+    QTest::qWait(400);
+}
+
+// Files dropped on a list window from a file manager, their names shown as text; then Get
+// Info on a file gone since, whose alert wraps its long name; then Ctrl+W.
+void namesInAListWindow() {
+    step("names as text in a list window: markup, a newline, a long name");
+    QWidget *list = newListWindow();
+    const fs::path names = fixtures() / "names";
+    const fs::path longName = names / (std::string(251, 'n') + ".txt");
+    QList<QUrl> urls;
+    for (const fs::path &path : {names / "folder", names / "report <b>draft&lt;2&gt;.txt",
+                                 names / "two\nlines.txt", longName})
+        urls << QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Delivered as the drag ends over the view, past the drag machinery a synthetic
+    // drop lacks.
+    static_cast<QObject *>(child<QWidget>(list, "dragAndDropDestination"))->event(&drop);
+    waitFor([&] { return list->windowTitle() == "Items: 4"; }, "the dropped files are not listed");
+    auto *outline = child<QTreeView>(list, "outlineView");
+    auto *name = child<QLabel>(list, "selectedItemName");
+    const struct {
+        int row;
+        const char *picture;
+        QString shown;
+    } rows[] = {
+        {1, "list-window-markup-name", QStringLiteral("report <b>draft&lt;2&gt;.txt")},
+        {2, "list-window-newline-name", QStringLiteral("two\u23CElines.txt")},
+        {3, "list-window-long-name", QString()},
+    };
+    for (const auto &row : rows) {
+        selectRow(outline, outline->model()->index(row.row, 0));
+        savePicture(list, row.picture);
+        if (!row.shown.isEmpty())
+            expect(name->text() == row.shown, "the name shows as " + name->text().toStdString());
+    }
+    expect(name->text().contains(QChar(0x2026)) && name->toolTip().contains(QStringLiteral("nnnn")),
+           "the long name is not cut in the middle: " + name->text().toStdString());
+
+    step("a folder row opened, a file in it selected");
+    const QModelIndex folder = outline->model()->index(0, 0);
+    outline->expand(folder);
+    waitFor([&] { return outline->model()->rowCount(folder) == 1; },
+            "the folder row shows nothing");
+    selectRow(outline, outline->model()->index(0, 0, folder));
+    savePicture(list, "list-window");
+
+    step("Get Info on a file gone since it was listed: one alert, its long name wrapped");
+    fs::remove(longName);
+    selectRow(outline, outline->model()->index(3, 0));
+    child<QAction>(list, "getInfoAction")->trigger();
+    auto *alert = waitForWindow<QMessageBox>();
+    expect(alert, "no alert for a file that cannot be read");
+    QTest::qWait(300);
+    saveScreen("long-name-alert");
+    expect(alert->width() < 700, "the alert is " + std::to_string(alert->width()) + " wide");
+    alert->buttons().front()->click();
+
+    step("Ctrl+W closes the list window");
+    list->activateWindow();
+    waitFor([&] { return QTest::qWaitForWindowActive(list, 1000); },
+            "the list window is not active");
+    QTest::keyClick(list, Qt::Key_W, Qt::ControlModifier);
+    waitFor([&] { return !list->isVisible(); }, "Ctrl+W left the list window open");
 }
 
 int runJourneys() {
@@ -225,6 +305,7 @@ int runJourneys() {
         copyAndMove(info);
         recycle(info);
         listWindow();
+        namesInAListWindow();
         goMenu();
         step("done");
         return 0;

@@ -18,6 +18,13 @@ printf 'the notes, byte for byte\n' > "$fixtures/notes.txt"
 chmod 644 "$fixtures/notes.txt"
 printf 'already here\n' > "$fixtures/taken.txt"
 touch -d '2001-02-03 04:05:06' "$fixtures/notes.txt"
+# Names a window must show as text: markup, a newline, the longest a name can be.
+mkdir -p "$fixtures/names/folder"
+printf 'inside\n' > "$fixtures/names/folder/inside.txt"
+printf 'draft\n' > "$fixtures/names/report <b>draft&lt;2&gt;.txt"
+printf 'two\n' > "$fixtures/names/two
+lines.txt"
+printf 'long\n' > "$fixtures/names/$(printf 'n%.0s' $(seq 251)).txt"
 
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CONFIG_HOME="$tmp/home/.config"
 export QUORVEL_FIXTURES="$fixtures" QUORVEL_PICTURES="$pictures"

@@ -396,7 +396,7 @@ TEST_F(InfoWindowCommands, SavePanelSendsOneRequestForAChosenPlaceAndNothingWhen
 
 TEST_F(InfoWindowCommands, FailedRecycleSendsItsErrorWithTheItemNamed) {
     const Path twoLines = pathAt(dir.file("two\nlines <b>.txt"));
-    const std::string shownTwoLines = pathAt(dir / "two").description() + "\u2424lines <b>.txt";
+    const std::string shownTwoLines = pathAt(dir / "two").description() + "\u23CElines <b>.txt";
     const struct {
         const char *label;
         Path item;

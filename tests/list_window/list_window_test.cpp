@@ -322,7 +322,7 @@ TEST_F(ListWindowTest, TheSelectedNameIsShownAsTextOnOneLineCutInTheMiddle) {
         std::string shown;
     } cases[] = {
         {"markup", "report <b>draft&lt;2&gt;.txt", "report <b>draft&lt;2&gt;.txt"},
-        {"a newline", "two\nlines.txt", "two\u2424lines.txt"},
+        {"a newline", "two\nlines.txt", "two\u23CElines.txt"},
         {"255 bytes", longName, longName},
     };
     for (const auto &c : cases) {

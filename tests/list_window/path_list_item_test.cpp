@@ -209,6 +209,11 @@ TEST(PathListItem, ColumnsAnswerTheirIdentifiersOnly) {
         SCOPED_TRACE(other);
         EXPECT_FALSE(cell(row, other).isValid());
     }
+    PathListItem twoLines(pathAt(dir.folder("a\nb").string() + "/c\nd.txt"));
+    EXPECT_EQ(cell(twoLines, "name"), QVariant(QStringLiteral("c\u23CEd.txt")))
+        << "a newline shows as its mark";
+    EXPECT_TRUE(cell(twoLines, "item_location").toString().endsWith(QStringLiteral("a\u23CEb")));
+
     ListWindowDataSource2 dataSource;
     for (const char *column : {"icon", "name", "size", "item_location"}) {
         SCOPED_TRACE(column);

@@ -184,11 +184,11 @@ TEST_F(BasicInfoPane, NamesInLabelsAreShownAsTextWithANewlineMarked) {
     QCoreApplication::processEvents();
 
     const QString shownFolder =
-        QString::fromStdString(folder.string()).replace(QLatin1Char('\n'), QChar(0x2424));
+        QString::fromStdString(folder.string()).replace(QLatin1Char('\n'), QChar(0x23CE));
     const auto *location = child<QLabel>("location");
     EXPECT_EQ(location->textFormat(), Qt::PlainText);
     EXPECT_FALSE(location->text().contains(QLatin1Char('\n')));
-    EXPECT_TRUE(location->text().endsWith(QStringLiteral("lt;2&gt;\u2424end")))
+    EXPECT_TRUE(location->text().endsWith(QStringLiteral("lt;2&gt;\u23CEend")))
         << location->text().toStdString();
     QTextDocument tip;
     tip.setHtml(location->toolTip());
