@@ -307,23 +307,16 @@ void OutlineView::setColumns(const std::vector<OutlineColumn> &columns) {
 }
 
 void OutlineView::reloadData() {
-    // The persistent objects of the expanded and selected rows, kept as text so they
-    // can be compared whatever value the source gives.
-    auto source = m_model->dataSource();
-    const auto keyOf = [&](const QModelIndex &index) {
-        OutlineItem item = m_model->itemAt(index);
-        return item && source ? source->persistentObject(item).toString() : QString();
-    };
-    QSet<QString> expandedKeys, selectedKeys;
+    // The items of the expanded and selected rows; the source keeps them valid until the
+    // reload has returned, so their persistent objects can be asked for once rows went.
+    std::vector<OutlineItem> expandedItems, selectedItems;
     for (const QPersistentModelIndex &row : m_expanded) {
         if (row.isValid())
-            expandedKeys.insert(keyOf(row));
+            expandedItems.push_back(m_model->itemAt(row));
     }
-    for (const QModelIndex &row : selectionModel()->selectedRows())
-        selectedKeys.insert(keyOf(row));
-    expandedKeys.remove(QString());
-    selectedKeys.remove(QString());
-    const qsizetype selectedBefore = selectionModel()->selectedRows().size();
+    const QModelIndexList selectedBefore = selectionModel()->selectedRows();
+    for (const QModelIndex &row : selectedBefore)
+        selectedItems.push_back(m_model->itemAt(row));
     {
         // A reload is no selection change, though rows that go take their selection along.
         QSignalBlocker blocker(this);
@@ -331,12 +324,27 @@ void OutlineView::reloadData() {
     }
     // Rows made anew take the place of the ones that went; looked for only when a row
     // lost its expansion or selection, as finding them reads every top row.
-    qsizetype expandedAfter = 0;
-    for (const QPersistentModelIndex &row : m_expanded)
-        expandedAfter += row.isValid() ? 1 : 0;
-    if ((!expandedKeys.isEmpty() && expandedAfter < expandedKeys.size()) ||
-        (!selectedKeys.isEmpty() && selectionModel()->selectedRows().size() < selectedBefore))
-        restoreRows({}, expandedKeys, selectedKeys);
+    const auto expandedAfter =
+        std::count_if(m_expanded.begin(), m_expanded.end(),
+                      [](const QPersistentModelIndex &row) { return row.isValid(); });
+    const bool lostExpansion = static_cast<size_t>(expandedAfter) < expandedItems.size();
+    const bool lostSelection = selectionModel()->selectedRows().size() < selectedBefore.size();
+    auto source = m_model->dataSource();
+    if (source && (lostExpansion || lostSelection)) {
+        const auto keysOf = [&source](const std::vector<OutlineItem> &items) {
+            QSet<QString> keys;
+            for (OutlineItem item : items) {
+                if (item)
+                    keys.insert(source->persistentObject(item).toString());
+            }
+            keys.remove(QString());
+            return keys;
+        };
+        const QSet<QString> expandedKeys = keysOf(expandedItems);
+        const QSet<QString> selectedKeys = keysOf(selectedItems);
+        if (!expandedKeys.isEmpty() || !selectedKeys.isEmpty())
+            restoreRows({}, expandedKeys, selectedKeys);
+    }
     viewport()->update();
 }
 
