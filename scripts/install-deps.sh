@@ -8,7 +8,7 @@ packages=(
   libspdlog-dev libfmt-dev libplist-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils dbus dbus-x11 adwaita-icon-theme shared-mime-info
-  trash-cli gvfs gvfs-daemons attr desktop-file-utils
+  trash-cli gvfs gvfs-daemons attr desktop-file-utils dosfstools
 )
 
 missing=()

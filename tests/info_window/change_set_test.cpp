@@ -187,26 +187,27 @@ TEST_F(ChangeSet, EveryStepsAlertTextNamesItsValue) {
     EXPECT_EQ(modifiedOf(file), readLongAgo);
 }
 
-// A date the file system cannot hold: ext4 keeps dates from 1901-12-13 on, and with
-// 128-byte inodes none after 2038-01-19.
-class ClampingFileSystem : public testing::Test {
+// A small file system on a loop device, made by `mkfs` and mounted with `options`.
+class MountedImage : public testing::Test {
 protected:
-    void SetUp() override {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "mounting an image needs root";
-        const fs::path image = dir / "small.ext4";
-        mountPoint = dir.folder("mounted");
-        const std::string make = "truncate -s 8M '" + image.string() +
-                                 "' && mkfs.ext4 -q -F -I 128 '" + image.string() +
-                                 "' >/dev/null 2>&1 && mount -o loop '" + image.string() + "' '" +
-                                 mountPoint.string() + "' 2>/dev/null";
-        if (std::system(make.c_str()) != 0)
-            GTEST_SKIP() << "no loop device or ext4 tools here";
-        mounted = true;
-    }
     void TearDown() override {
         if (mounted)
             ::umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+
+    // Whether the image could be made and mounted: it takes root, a loop device and the
+    // file system's tools.
+    bool mount(const std::string &mkfs, const std::string &options) {
+        if (::geteuid() != 0)
+            return false;
+        const fs::path image = dir / "small.img";
+        mountPoint = dir.folder("mounted");
+        const std::string make = "truncate -s 8M '" + image.string() + "' && " + mkfs + " '" +
+                                 image.string() + "' >/dev/null 2>&1 && mount -o loop" + options +
+                                 " '" + image.string() + "' '" + mountPoint.string() +
+                                 "' 2>/dev/null";
+        mounted = std::system(make.c_str()) == 0;
+        return mounted;
     }
 
     TempDir dir;
@@ -214,18 +215,30 @@ protected:
     bool mounted = false;
 };
 
-TEST_F(ClampingFileSystem, DateOutOfRangeIsRefusedAndTheOldDateKept) {
+Date accessedOf(const fs::path &file) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(file.c_str(), &status), 0) << file;
+    return platform::dateFromSeconds(status.st_atim.tv_sec, status.st_atim.tv_nsec);
+}
+
+constexpr const char *notStored = "could not be written: the file system cannot store that date.";
+
+// ext4 keeps dates from 1901-12-13 on, and with 128-byte inodes none after 2038-01-19,
+// the last second there being 03:14:07.
+TEST_F(MountedImage, Ext4DateOutOfRangeIsRefusedAndTheOldDateKept) {
     using namespace std::chrono;
+    if (!mount("mkfs.ext4 -q -F -I 128", ""))
+        GTEST_SKIP() << "no root, loop device or ext4 tools here";
     const fs::path file = mountPoint / "doc.txt";
     std::ofstream(file) << "v1";
     setFileTimes(file, readLongAgo, readLongAgo);
-    for (const Date date : {civil(1900y / January / 1), civil(2040y / January / 1)}) {
+    for (const Date date : {civil(1900y / January / 1), civil(2040y / January / 1),
+                            civil(2038y / January / 19) + 4h}) {
         ChangeSetEdits edits;
         edits.modified = date;
         const ChangeSetResult result = applyEdits(edits, pathAt(file));
         EXPECT_THAT(result.failures,
-                    ElementsAre("The modification date could not be written: the file system "
-                                "cannot store that date."));
+                    ElementsAre(std::string("The modification date ") + notStored));
         EXPECT_EQ(modifiedOf(file), readLongAgo);
     }
     // The nanoseconds a 128-byte inode cannot keep are lost as touch loses them.
@@ -233,6 +246,36 @@ TEST_F(ClampingFileSystem, DateOutOfRangeIsRefusedAndTheOldDateKept) {
     precise.modified = readLongAgo + 1s + 123ns;
     EXPECT_THAT(applyEdits(precise, pathAt(file)).failures, IsEmpty());
     EXPECT_EQ(modifiedOf(file), readLongAgo + 1s);
+}
+
+// FAT keeps modification dates to two seconds and access dates to the day, from 1980
+// to 2107.
+TEST_F(MountedImage, FatKeepsEditedDatesAtItsPrecisionAndRefusesThoseOutOfRange) {
+    using namespace std::chrono;
+    if (!mount("mkfs.vfat", ",tz=UTC"))
+        GTEST_SKIP() << "no root, loop device or mkfs.vfat here";
+    const fs::path file = mountPoint / "doc.txt";
+    std::ofstream(file) << "v1";
+    setFileTimes(file, readLongAgo, readLongAgo);
+
+    const Date day = civil(2021y / June / 15);
+    ChangeSetEdits edits;
+    edits.accessed = day + 13h + 45min + 17s + 500ms;
+    edits.modified = day + 13h + 45min + 17s + 500ms;
+    EXPECT_THAT(applyEdits(edits, pathAt(file)).failures, IsEmpty());
+    EXPECT_EQ(accessedOf(file), day);
+    EXPECT_EQ(modifiedOf(file), day + 13h + 45min + 16s);
+
+    for (const Date date : {civil(1979y / December / 31), civil(2108y / January / 1) + 30s}) {
+        ChangeSetEdits outOfRange;
+        outOfRange.accessed = date;
+        outOfRange.modified = date;
+        EXPECT_THAT(
+            applyEdits(outOfRange, pathAt(file)).failures,
+            ElementsAre(std::string("The modification date and the access date ") + notStored));
+        EXPECT_EQ(accessedOf(file), day);
+        EXPECT_EQ(modifiedOf(file), day + 13h + 45min + 16s);
+    }
 }
 
 } // namespace

@@ -52,14 +52,6 @@ timespec asked(const std::optional<Date> &date, int &refusal) {
     return omitted;
 }
 
-// A file system keeps dates at its own precision (FAT: two seconds); anything farther
-// off is a date it clamped.
-bool kept(const std::optional<Date> &date, const struct statx_timestamp &stored) {
-    using namespace std::chrono_literals;
-    const DateDuration offBy = dateOf(stored) - *date;
-    return offBy < DateDuration(2s) && offBy > -DateDuration(2s);
-}
-
 } // namespace
 
 ItemTimesRefusal setItemTimes(const std::string &path, std::optional<Date> accessed,
@@ -74,17 +66,30 @@ ItemTimesRefusal setItemTimes(const std::string &path, std::optional<Date> acces
 
     const struct statx stored = statusOf(path, STATX_ATIME | STATX_MTIME);
     timespec restored[2] = {omitted, omitted};
-    if (times[0].tv_nsec != UTIME_OMIT && !kept(accessed, stored.stx_atime)) {
+    if (times[0].tv_nsec != UTIME_OMIT && !isKeptAsAsked(*accessed, dateOf(stored.stx_atime))) {
         refusal.accessed = ERANGE;
         restored[0] = timespecOf(before.stx_atime);
     }
-    if (times[1].tv_nsec != UTIME_OMIT && !kept(modified, stored.stx_mtime)) {
+    if (times[1].tv_nsec != UTIME_OMIT && !isKeptAsAsked(*modified, dateOf(stored.stx_mtime))) {
         refusal.modified = ERANGE;
         restored[1] = timespecOf(before.stx_mtime);
     }
     if (refusal.accessed == ERANGE || refusal.modified == ERANGE)
         setTimes(path, restored);
     return refusal;
+}
+
+bool isKeptAsAsked(Date asked, Date stored) {
+    using namespace std::chrono_literals;
+    const DateDuration cut = asked - stored;
+    if (cut > -DateDuration(1s) && cut < DateDuration(1s))
+        return true;
+    const auto onStepOf = [&stored](DateDuration step) {
+        return stored.time_since_epoch() % step == DateDuration::zero();
+    };
+    return cut > DateDuration::zero() &&
+           ((cut < DateDuration(2s) && onStepOf(DateDuration(2s))) ||
+            (cut < DateDuration(24h) && onStepOf(DateDuration(1min))));
 }
 
 std::optional<Date> birthTime(const std::string &path) {

@@ -19,14 +19,21 @@ struct ItemTimesRefusal {
 };
 
 /// Sets the access and modification dates of the item at `path` to the nanosecond; an
-/// absent date is left as the item has it. Each date is read back: one that the file
-/// system kept more than two seconds away from the one asked (ext4 clamps dates before
-/// 1901-12-13, and after 2038 in 128-byte inodes) gets back the date the item had, since
-/// a clamped date must neither pass for a success nor replace the old one. Precision
-/// the file system never keeps (nanoseconds, FAT's two seconds) is lost as `touch`
-/// loses it. Throws a POSIX platform::Error with the errno of the calls.
+/// absent date is left as the item has it. Each date is read back: precision the file
+/// system never keeps is lost as `touch` loses it (isKeptAsAsked), but a date it clamped
+/// to its range (ext4 keeps none before 1901-12-13, nor after 2038 in 128-byte inodes)
+/// gets back the date the item had, since a clamped date must neither pass for a success
+/// nor replace the old one. Throws a POSIX platform::Error with the errno of the calls.
 ItemTimesRefusal setItemTimes(const std::string &path, std::optional<Date> accessed,
                               std::optional<Date> modified);
+
+/// Whether `stored`, read back after `asked` was written, is `asked` cut to the file
+/// system's precision: finer than a second either way, or earlier by less than two
+/// seconds (FAT's modification date) on an even second, or by less than a day (FAT's
+/// access date, midnight in the volume's time zone) on a whole minute. A date clamped to
+/// the range is none of these: years away, later than asked, or on no such step (ext4's
+/// last 32-bit second, 2038-01-19 03:14:07).
+bool isKeptAsAsked(Date asked, Date stored);
 
 /// The item's birth time; absent where the file system keeps none. Throws a POSIX
 /// platform::Error when the item's status cannot be read.
