@@ -47,14 +47,6 @@ Line takeLine(std::string_view &rest) {
     return line;
 }
 
-bool lists(std::string_view contents, std::string_view name) {
-    for (std::string_view rest = contents; !rest.empty();) {
-        if (takeLine(rest).text == name)
-            return true;
-    }
-    return false;
-}
-
 // Matches lines against one name as the bytes arrive, keeping no more of a line than
 // the name's length, so a list of any size is read in constant memory.
 class LineMatcher {
@@ -92,6 +84,11 @@ private:
     std::string m_line;
     bool m_tooLong = false;
 };
+
+bool lists(std::string_view contents, std::string_view name) {
+    LineMatcher matcher(name);
+    return matcher.feed(contents) || matcher.finish();
+}
 
 struct ExistingList {
     std::string contents;
