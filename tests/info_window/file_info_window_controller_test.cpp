@@ -73,6 +73,14 @@ TEST_F(InfoWindowController, FirstRenderNeedsNoMessageAndTheTitleFollowsTheFileS
     controller->window()->close();
 }
 
+TEST_F(InfoWindowController, TheTitleShowsTheNameOnOneLine) {
+    auto controller = shownOn({dir.file("two\nlines <b>.txt", "1")});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return title(*controller) == QStringLiteral("two\u23CElines <b>.txt"); }, 5000))
+        << title(*controller).toStdString();
+    controller->window()->close();
+}
+
 TEST_F(InfoWindowController, FilesThatCannotBeReadAreLeftOutAndNoneLeftOpensNothing) {
     auto controller = std::make_shared<FileInfoWindowController>();
     EXPECT_TRUE(controller->bootstrap({pathAt(dir / "gone"), pathAt(dir.file("here", "x"))}));

@@ -103,7 +103,7 @@ TEST_F(FolderShortcutMenu, VolumesThenHomeThenTheLibraryEntries) {
 }
 
 TEST_F(FolderShortcutMenu, HomeSubmenuHoldsItsFoldersButNotHiddenOnesOrFiles) {
-    for (const char *folder : {"Documents", "Tom & Jerry", ".config"})
+    for (const char *folder : {"Documents", "Tom & Jerry", ".config", "two\nlines <b>"})
         dir.folder(std::string("home/") + folder);
     dir.file("home/notes.txt");
     dir.file("home/Tom & Jerry/episode");
@@ -116,11 +116,14 @@ TEST_F(FolderShortcutMenu, HomeSubmenuHoldsItsFoldersButNotHiddenOnesOrFiles) {
     EXPECT_THAT(chosen(homeItem),
                 UnorderedElementsAre(under(home, "Documents"), under(home, "Tom & Jerry"),
                                      under(home, ".config"), under(home, "notes.txt"),
-                                     under(home, "Link to Documents")));
+                                     under(home, "Link to Documents"),
+                                     under(home, "two\nlines <b>")));
     const QMenu &submenu = *homeItem->menu();
     QStringList titles = titlesOf(submenu);
     titles.sort();
-    EXPECT_EQ(titles, QStringList({"Documents", "Link to Documents", "Tom && Jerry"}));
+    // A name as it is: "&" no mnemonic, markup as text, a newline as its mark.
+    EXPECT_EQ(titles, QStringList({"Documents", "Link to Documents", "Tom && Jerry",
+                                   "two\u23CElines <b>"}));
     for (const QAction *entry : submenu.actions())
         EXPECT_TRUE(entry->icon().isNull()) << entry->text().toStdString();
 

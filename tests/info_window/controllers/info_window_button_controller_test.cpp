@@ -70,6 +70,14 @@ TEST_F(ButtonPane, RenderShowsWhatTheEditsAndTheFileCountCallFor) {
     EXPECT_TRUE(sent.all().empty()) << "a render sends nothing";
 }
 
+TEST_F(ButtonPane, ThePickerShowsEachNameAsTextOnOneLine) {
+    pane->render(false, filesNamed({"report <b>draft&lt;2&gt;.txt", "two\nlines.txt"}), 0);
+    auto *picker = control<QComboBox>("filePicker");
+    ASSERT_EQ(picker->count(), 2);
+    EXPECT_EQ(picker->itemText(0), QStringLiteral("report <b>draft&lt;2&gt;.txt"));
+    EXPECT_EQ(picker->itemText(1), QStringLiteral("two\u23CElines.txt"));
+}
+
 TEST_F(ButtonPane, EachControlSendsItsOneMessage) {
     using Check = std::function<bool(const SentMessages &)>;
     const std::pair<const char *, Check> cases[] = {
