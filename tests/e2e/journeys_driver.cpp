@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDateEdit>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -130,6 +132,27 @@ QWidget *openInfoWindowFromTheMenu(const fs::path &file) {
     waitFor([&] { return info->windowTitle() == QString::fromStdString(file.filename()); },
             "the info window does not show " + file.string());
     return info;
+}
+
+// The date picker sheet, opened from the creation date's pop-up, shows the day and time as
+// the window does; cancelled, it changes nothing.
+void datePicker(QWidget *info) {
+    step("the date picker shows dates as the window does");
+    auto *created = child<QComboBox>(info, "created");
+    const int set = created->findData(QStringLiteral("set"));
+    expect(set >= 0, "the creation date's pop-up has no item to set it");
+    created->setCurrentIndex(set);
+    Q_EMIT created->activated(set);
+    QDialog *sheet = nullptr;
+    waitFor([&] { return (sheet = info->findChild<QDialog *>()) && sheet->isVisible(); },
+            "no date picker on the info window");
+    QTest::qWait(300);
+    saveScreen("date-picker");
+    const QString day = child<QDateEdit>(sheet, "datePicker")->text();
+    expect(created->itemText(0).startsWith(day),
+           "the picker shows " + day.toStdString() + " for " + created->itemText(0).toStdString());
+    sheet->reject();
+    waitFor([&] { return !sheet->isVisible(); }, "the date picker did not close");
 }
 
 void editAndApply(QWidget *info) {
@@ -301,6 +324,7 @@ void namesInAListWindow() {
 int runJourneys() {
     try {
         QWidget *info = openInfoWindowFromTheMenu(fixtures() / "notes.txt");
+        datePicker(info);
         editAndApply(info);
         copyAndMove(info);
         recycle(info);
