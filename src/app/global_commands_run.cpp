@@ -4,6 +4,7 @@
 #include "info_window/file_info_window_controller.h"
 #include "list_window/list_window.h"
 #include "platform/error.h"
+#include "platform/fs/resource_values.h"
 #include "platform/runtime/dispatch.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/apple_script.h"
@@ -35,6 +36,16 @@ void alertFailures(const std::string &messageText, const std::vector<Failure> &f
             fmt::format("{}: {}", visibleText(failure.item.description()), failure.reason));
     const platform::AlertContent content{messageText, fmt::format("{}", fmt::join(lines, "\n"))};
     platform::dispatch::onMain([content] { platform::showAlert(nullptr, content); });
+}
+
+// Why no info window can show `file`, for the user to read.
+std::string whyUnreadable(const Path &file) {
+    const auto values = platform::resourceValues(file.fsPath());
+    if (!values)
+        return "It is not there any more.";
+    if (values->isSymbolicLink.value_or(false))
+        return "It is a link to an item that is not there.";
+    return "It cannot be read.";
 }
 
 // Where `item` goes in `folder`: under the same name.
@@ -71,7 +82,8 @@ void openFileInfo(const std::vector<Path> &files) {
         QLOG_ERROR("no file could be read; no info window opened. files={}", description(files));
         std::vector<std::string> lines;
         for (const Path &file : files)
-            lines.push_back(visibleText(file.description()));
+            lines.push_back(
+                fmt::format("{}: {}", visibleText(file.description()), whyUnreadable(file)));
         const platform::AlertContent content{
             "The info window could not be opened.",
             fmt::format("No file could be read:\n{}", fmt::join(lines, "\n"))};

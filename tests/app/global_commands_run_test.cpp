@@ -292,8 +292,25 @@ TEST_F(GlobalCommandsRun, FileInfoLeavesOutVanishedFilesAndSaysSoWhenNoneIsLeft)
         const auto alerts = shownAlerts();
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_THAT(alerts[0]->informativeText().toStdString(),
-                    HasSubstr("No file could be read:\n" + gone.description() + "\n" +
-                              alsoGone.description()));
+                    HasSubstr("No file could be read:\n" + gone.description() +
+                              ": It is not there any more.\n" + alsoGone.description() +
+                              ": It is not there any more."));
+        alerts[0]->done(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        SCOPED_TRACE("a link to nothing");
+        fs::create_symlink(dir / "nowhere", dir / "dangling");
+        const Path dangling = pathAt(dir / "dangling");
+        fire(SelectingState({dangling}), Selecting::fileInfo(std::nullopt));
+        ASSERT_TRUE(drain());
+        EXPECT_TRUE(openedWindows().empty());
+        const auto alerts = shownAlerts();
+        ASSERT_EQ(alerts.size(), 1u) << "Get Info on a dangling link says so";
+        EXPECT_EQ(alerts[0]->text(), "The info window could not be opened.");
+        EXPECT_THAT(
+            alerts[0]->informativeText().toStdString(),
+            HasSubstr(dangling.description() + ": It is a link to an item that is not there."));
     }
 }
 
