@@ -187,7 +187,8 @@ TEST_F(ChangeSet, EveryStepsAlertTextNamesItsValue) {
     EXPECT_EQ(modifiedOf(file), readLongAgo);
 }
 
-// A small file system on a loop device, made by `mkfs` and mounted with `options`.
+// A small file system on a loop device, made by `mkfs` and mounted with `options`, holding
+// one file whose dates are readLongAgo.
 class MountedImage : public testing::Test {
 protected:
     void TearDown() override {
@@ -207,12 +208,18 @@ protected:
                                  " '" + image.string() + "' '" + mountPoint.string() +
                                  "' 2>/dev/null";
         mounted = std::system(make.c_str()) == 0;
+        if (mounted) {
+            file = mountPoint / "doc.txt";
+            std::ofstream(file) << "v1";
+            setFileTimes(file, readLongAgo, readLongAgo);
+        }
         return mounted;
     }
 
     TempDir dir;
     fs::path mountPoint;
     bool mounted = false;
+    fs::path file;
 };
 
 Date accessedOf(const fs::path &file) {
@@ -229,9 +236,6 @@ TEST_F(MountedImage, Ext4DateOutOfRangeIsRefusedAndTheOldDateKept) {
     using namespace std::chrono;
     if (!mount("mkfs.ext4 -q -F -I 128", ""))
         GTEST_SKIP() << "no root, loop device or ext4 tools here";
-    const fs::path file = mountPoint / "doc.txt";
-    std::ofstream(file) << "v1";
-    setFileTimes(file, readLongAgo, readLongAgo);
     for (const Date date : {civil(1900y / January / 1), civil(2040y / January / 1),
                             civil(2038y / January / 19) + 4h}) {
         ChangeSetEdits edits;
@@ -254,10 +258,6 @@ TEST_F(MountedImage, FatKeepsEditedDatesAtItsPrecisionAndRefusesThoseOutOfRange)
     using namespace std::chrono;
     if (!mount("mkfs.vfat", ",tz=UTC"))
         GTEST_SKIP() << "no root, loop device or mkfs.vfat here";
-    const fs::path file = mountPoint / "doc.txt";
-    std::ofstream(file) << "v1";
-    setFileTimes(file, readLongAgo, readLongAgo);
-
     const Date day = civil(2021y / June / 15);
     ChangeSetEdits edits;
     edits.accessed = day + 13h + 45min + 17s + 500ms;
