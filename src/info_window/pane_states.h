@@ -34,12 +34,7 @@ class FileFlagsState {
 public:
     virtual ~FileFlagsState() = default;
 
-    virtual const ChangeTracker<bool> &isExtensionHidden() const = 0;
-    virtual const ChangeTracker<bool> &isNameLocked() const = 0;
-    virtual const ChangeTracker<bool> &isFileLocked() const = 0;
-    virtual const ChangeTracker<bool> &isFileInvisible() const = 0;
-    virtual const ChangeTracker<bool> &isStationary() const = 0;
-    /// The tracker of `flag`: one of the five above.
+    /// The tracker of one of the five editable flags.
     virtual const ChangeTracker<bool> &flag(FileFlag flag) const = 0;
     virtual bool hasCustomIcon() const = 0;
     virtual bool isAlias() const = 0;

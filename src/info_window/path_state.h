@@ -55,11 +55,6 @@ public:
     const ChangeTracker<std::unordered_set<FinderTag>> &tags() const override { return m_tags; }
     const Path &location() const override { return m_location; }
 
-    const ChangeTracker<bool> &isExtensionHidden() const override { return m_isExtensionHidden; }
-    const ChangeTracker<bool> &isNameLocked() const override { return m_isNameLocked; }
-    const ChangeTracker<bool> &isFileLocked() const override { return m_isFileLocked; }
-    const ChangeTracker<bool> &isFileInvisible() const override { return m_isFileInvisible; }
-    const ChangeTracker<bool> &isStationary() const override { return m_isStationary; }
     const ChangeTracker<bool> &flag(FileFlag flag) const override;
     bool hasCustomIcon() const override { return false; }
     bool isAlias() const override { return m_isAlias; }

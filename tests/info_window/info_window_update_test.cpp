@@ -562,8 +562,9 @@ TEST_F(InfoWindowUpdate, EditsMadeWhileAnApplyRunsSurviveItsRefresh) {
     std::tie(state, std::ignore) = update(message<FileUpdatedMsg>(a), state);
 
     const PathState &refreshed = state.currentState();
-    EXPECT_EQ(refreshed.isFileInvisible().originalValue, true) << "the apply's edit was written";
-    EXPECT_FALSE(refreshed.isFileInvisible().changed());
+    EXPECT_EQ(refreshed.flag(FileFlag::Invisible).originalValue, true)
+        << "the apply's edit was written";
+    EXPECT_FALSE(refreshed.flag(FileFlag::Invisible).changed());
     EXPECT_EQ(refreshed.modified().value, Date(86400s));
     EXPECT_TRUE(refreshed.modified().changed()) << "the later edit is still one";
     EXPECT_TRUE(state.dirty);

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,33 +22,21 @@ namespace {
 class FakeFlags final : public FileFlagsState {
 public:
     explicit FakeFlags(bool original = false)
-        : extensionHidden(original), nameLocked(original), locked(original), invisible(original),
-          stationary(original) {}
+        : flags{ChangeTracker<bool>(original), ChangeTracker<bool>(original),
+                ChangeTracker<bool>(original), ChangeTracker<bool>(original),
+                ChangeTracker<bool>(original)} {}
 
-    const ChangeTracker<bool> &isExtensionHidden() const override { return extensionHidden; }
-    const ChangeTracker<bool> &isNameLocked() const override { return nameLocked; }
-    const ChangeTracker<bool> &isFileLocked() const override { return locked; }
-    const ChangeTracker<bool> &isFileInvisible() const override { return invisible; }
-    const ChangeTracker<bool> &isStationary() const override { return stationary; }
     const ChangeTracker<bool> &flag(FileFlag flag) const override {
-        switch (flag) {
-        case FileFlag::ExtensionHidden: return extensionHidden;
-        case FileFlag::NameLocked: return nameLocked;
-        case FileFlag::Locked: return locked;
-        case FileFlag::Invisible: return invisible;
-        case FileFlag::Stationary: break;
-        }
-        return stationary;
+        return flags[static_cast<size_t>(flag)];
     }
     bool hasCustomIcon() const override { return customIcon; }
     bool isAlias() const override { return alias; }
     bool isPackage() const override { return package; }
 
-    ChangeTracker<bool> extensionHidden;
-    ChangeTracker<bool> nameLocked;
-    ChangeTracker<bool> locked;
-    ChangeTracker<bool> invisible;
-    ChangeTracker<bool> stationary;
+    ChangeTracker<bool> &tracker(FileFlag flag) { return flags[static_cast<size_t>(flag)]; }
+
+    /// By the flags' raw values.
+    std::array<ChangeTracker<bool>, 5> flags;
     bool customIcon = false;
     bool alias = false;
     bool package = false;
@@ -55,15 +45,14 @@ public:
 struct Flag {
     const char *box;
     FileFlag flag;
-    ChangeTracker<bool> FakeFlags::*tracker;
 };
 
 const Flag editableFlags[] = {
-    {"extensionHidden", FileFlag::ExtensionHidden, &FakeFlags::extensionHidden},
-    {"nameLocked", FileFlag::NameLocked, &FakeFlags::nameLocked},
-    {"locked", FileFlag::Locked, &FakeFlags::locked},
-    {"invisible", FileFlag::Invisible, &FakeFlags::invisible},
-    {"stationary", FileFlag::Stationary, &FakeFlags::stationary},
+    {"extensionHidden", FileFlag::ExtensionHidden},
+    {"nameLocked", FileFlag::NameLocked},
+    {"locked", FileFlag::Locked},
+    {"invisible", FileFlag::Invisible},
+    {"stationary", FileFlag::Stationary},
 };
 
 class FlagsPane : public PaneTest<FileFlagsViewController> {
@@ -85,7 +74,7 @@ TEST_F(FlagsPane, RenderShowsEachCurrentValueAndMarksOnlyTheEditedFlag) {
     for (const Flag &edited : editableFlags) {
         SCOPED_TRACE(edited.box);
         FakeFlags state(false);
-        (state.*edited.tracker).value = true;
+        state.tracker(edited.flag).value = true;
         pane->render(state);
         for (const Flag &flag : editableFlags) {
             SCOPED_TRACE(flag.box);
@@ -100,10 +89,10 @@ TEST_F(FlagsPane, RenderShowsEachCurrentValueAndMarksOnlyTheEditedFlag) {
 TEST_F(FlagsPane, ToggledBackFlagsHideTheirMarks) {
     FakeFlags state(true);
     for (const Flag &flag : editableFlags)
-        (state.*flag.tracker).value = false;
+        state.tracker(flag.flag).value = false;
     pane->render(state);
     for (const Flag &flag : editableFlags)
-        (state.*flag.tracker).value = true;
+        state.tracker(flag.flag).value = true;
     pane->render(state);
     for (const Flag &flag : editableFlags) {
         SCOPED_TRACE(flag.box);
