@@ -6,6 +6,7 @@
 #include "platform/ui/alert.h"
 #include "utilities/dialogs.h"
 #include "utilities/file_system.h"
+#include "utilities/visible_text.h"
 
 #include <fmt/format.h>
 
@@ -22,6 +23,19 @@ std::string description(const platform::RecycledItems &recycled) {
     for (const auto &[former, now] : recycled)
         pairs.push_back(fmt::format("({}, {})", former, now));
     return fmt::format("[{}]", fmt::join(pairs, ", "));
+}
+
+// For the user: why the Trash refused, then each item of `selection` still in its place.
+std::string notRecycledText(const std::vector<Path> &selection,
+                            const platform::RecycledItems &recycled, const std::string &reason) {
+    std::unordered_set<std::string> gone;
+    for (const auto &[former, now] : recycled)
+        gone.insert(former);
+    std::string text = reason + "\n";
+    for (const Path &path : selection)
+        if (!gone.count(path.fsPath()))
+            text += "\n" + visibleText(path.description());
+    return text;
 }
 
 // Root rows that hold one of `gone` below them, each mapped to itself: moving a row to
@@ -76,7 +90,7 @@ void RemoveSelectedItems::run(const ListWindowState &,
     files.reserve(selection.size());
     for (const Path &path : selection)
         files.push_back(path.fsPath());
-    platform::workspaceRecycler().recycle(std::move(files), [container](
+    platform::workspaceRecycler().recycle(std::move(files), [container, selection = selection](
                                                                 platform::RecycledItems recycled,
                                                                 std::optional<platform::Error>
                                                                     error) {
@@ -88,7 +102,8 @@ void RemoveSelectedItems::run(const ListWindowState &,
             QLOG_ERROR("failed to recycle items. item={} error={}", description(recycled),
                        error->printedForm());
             // A log entry alone would leave the user believing the files had gone.
-            platform::dispatch::onMain([text = error->printedForm()] {
+            platform::dispatch::onMain([text = notRecycledText(selection, recycled,
+                                                               error->localizedDescription())] {
                 platform::showAlert(nullptr, {"Not all items could be moved to the Trash.", text});
             });
         } else

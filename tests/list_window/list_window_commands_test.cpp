@@ -349,7 +349,8 @@ TEST_F(ListWindowCommandsTest, FailedItemKeepsItsRowWhileTheOthersLeave) {
     EXPECT_TRUE(errors.front().starts_with("failed to recycle items. item=")) << errors.front();
     EXPECT_NE(errors.front().find(platform::posixErrorText(EACCES)), std::string::npos)
         << errors.front();
-    EXPECT_NE(dismissAlert().find(platform::posixErrorText(EACCES)), std::string::npos);
+    // The reason as a user reads it, and the one item that stayed, by its path.
+    EXPECT_EQ(dismissAlert(), platform::posixErrorText(EACCES) + "\n\n" + b.description());
 }
 
 TEST_F(ListWindowCommandsTest, NothingRecycledChangesNoRow) {
