@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -79,15 +80,28 @@ platform::OutlineView &outlineOf(const ListWindow &window) {
     return *window.window()->findChild<platform::OutlineView *>();
 }
 
-// Also the heap the rows hold, per row, beside the time.
+// Also the heap the rows hold per row, their paths included, beside the time. The
+// event's paths are made afresh for each build, so the rows share them with nothing
+// once the event is gone, as with a drop.
 void BuildRowsOfAddedPaths(benchmark::State &state) {
     double bytesPerRow = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         const size_t heapBefore = ::mallinfo2().uordblks;
-        ListWindowState built;
-        built.apply(ItemsAddedEvent(fixture().files));
-        benchmark::DoNotOptimize(built.dataSource->items());
+        std::vector<Path> paths;
+        paths.reserve(fixture().files.size());
+        for (const Path &file : fixture().files)
+            paths.push_back(makePath(file.fsPath()));
+        auto event = std::make_unique<ItemsAddedEvent>(std::move(paths));
+        auto built = std::make_unique<ListWindowState>();
+        state.ResumeTiming();
+        built->apply(*event);
+        benchmark::DoNotOptimize(built->dataSource->items());
+        state.PauseTiming();
+        event.reset();
         bytesPerRow = static_cast<double>(::mallinfo2().uordblks - heapBefore) / rootRowCount;
+        built.reset();
+        state.ResumeTiming();
     }
     state.counters["per_row"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * rootRowCount,

@@ -45,11 +45,11 @@ std::unordered_map<Path, Path> rootsHolding(const std::vector<Path> &gone,
     std::unordered_map<Path, Path> holding;
     const std::unordered_set<Path> goneSet(gone.begin(), gone.end());
     for (const auto &row : *roots) {
-        if (goneSet.count(row->source) || holding.count(row->source))
+        if (goneSet.count(row->source()) || holding.count(row->source()))
             continue;
         if (std::any_of(gone.begin(), gone.end(),
                         [&row](const Path &path) { return holds(*row, path); }))
-            holding.emplace(row->source, row->source);
+            holding.emplace(row->source(), row->source());
     }
     return holding;
 }

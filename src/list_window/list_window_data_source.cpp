@@ -82,13 +82,12 @@ QVariant ListWindowDataSource2::objectValue(const QString &columnIdentifier,
 }
 
 QVariant ListWindowDataSource2::persistentObject(platform::OutlineItem item) {
-    return item ? QVariant(pathListItem(item)->source.url.toString(QUrl::FullyEncoded))
-                : QVariant();
+    return item ? QVariant(QString::fromStdString(pathListItem(item)->encodedUrl())) : QVariant();
 }
 
 std::vector<Path> selectedSources(const platform::OutlineView &view) {
     std::vector<Path> paths;
     for (platform::OutlineItem item : selectedItems(view))
-        paths.push_back(pathListItem(item)->source);
+        paths.push_back(pathListItem(item)->source());
     return paths;
 }

@@ -88,7 +88,7 @@ void ListWindow::showDetails(const PathListItem &row) {
     m_selectedItemIcon->setPixmap(row.icon.icon().pixmap(64, 64));
     setMiddleElidedText(*m_selectedItemName, text(row.name));
     setMiddleElidedText(*m_selectedItemKind,
-                        text(Files::kind(row.source).value_or("Unknown File Type")));
+                        text(Files::kind(row.source()).value_or("Unknown File Type")));
     m_selectedItemSizePart2->clear();
     if (row.isExpandable) {
         measureFolder(row);
@@ -96,7 +96,7 @@ void ListWindow::showDetails(const PathListItem &row) {
         stopMeasuring();
         m_selectedItemSize->setText(sizeText(row.byteCount.value_or(-1)));
     }
-    if (auto dates = Files::dates(row.source)) {
+    if (auto dates = Files::dates(row.source())) {
         m_selectedItemCreationDate->setText(dateText(dates->creation));
         m_selectedItemModifiedDate->setText(dateText(dates->modification));
     } else {
@@ -109,7 +109,7 @@ void ListWindow::showDetails(const PathListItem &row) {
 // once while the row stays selected; the answer is shown only while that row is still
 // the one selected, and the walk stops as soon as it is not.
 void ListWindow::measureFolder(const PathListItem &row) {
-    if (m_measurement && m_measurement->row == &row && m_measurement->folder == row.source) {
+    if (m_measurement && m_measurement->row == &row && m_measurement->folder == row.source()) {
         if (m_measurement->answer)
             showFolderSize(*m_measurement->answer);
         else
@@ -118,9 +118,9 @@ void ListWindow::measureFolder(const PathListItem &row) {
     }
     stopMeasuring();
     m_selectedItemSize->setText(QStringLiteral("Calculating size..."));
-    m_measurement.emplace(FolderMeasurement{&row, row.source, {}, std::nullopt});
+    m_measurement.emplace(FolderMeasurement{&row, row.source(), {}, std::nullopt});
     std::weak_ptr<ListWindow> weak = shared_from_this();
-    platform::dispatch::background([weak, folder = row.source,
+    platform::dispatch::background([weak, folder = row.source(),
                                     stop = m_measurement->stop.get_token()] {
         FolderSize size{Files::size(folder, stop).actual, Files::countContents(folder, true, stop)};
         if (stop.stop_requested())
@@ -138,7 +138,7 @@ void ListWindow::folderMeasured(const std::stop_token &measurement, const Folder
         return;
     const auto selected = m_outlineView->selectedItems();
     if (selected.size() != 1 || selected.front() != m_measurement->row ||
-        pathListItem(selected.front())->source != m_measurement->folder)
+        pathListItem(selected.front())->source() != m_measurement->folder)
         return;
     showFolderSize(size);
 }

@@ -23,7 +23,7 @@ ListWindowDataSource2::Items removeRows(const Rows &current, const std::vector<P
     const std::unordered_set<Path> removed(paths.begin(), paths.end());
     auto rows = std::make_shared<Rows>();
     std::copy_if(current.begin(), current.end(), std::back_inserter(*rows),
-                 [&](const auto &row) { return !removed.count(row->source); });
+                 [&](const auto &row) { return !removed.count(row->source()); });
     return rows;
 }
 
@@ -38,10 +38,10 @@ ListWindowDataSource2::Items moveRows(const Rows &current,
     auto rows = std::make_shared<Rows>();
     rows->reserve(current.size());
     for (const auto &row : current) {
-        if (auto found = moved.find(row->source); found != moved.end())
+        if (auto found = moved.find(row->source()); found != moved.end())
             rows->push_back(std::make_shared<PathListItem>(found->second));
         else if (holdsAny(*row, moved))
-            rows->push_back(std::make_shared<PathListItem>(row->source));
+            rows->push_back(std::make_shared<PathListItem>(row->source()));
         else
             rows->push_back(row);
     }
@@ -53,7 +53,7 @@ ListWindowDataSource2::Items moveRows(const Rows &current,
 bool holds(const PathListItem &row, const Path &path) {
     if (!row.isExpandable)
         return false;
-    const std::string folder = row.source.fsPath();
+    const std::string folder = row.source().fsPath();
     const std::string inside = path.fsPath();
     const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
     return inside.size() > prefix.size() && inside.starts_with(prefix);

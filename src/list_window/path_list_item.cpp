@@ -26,7 +26,8 @@ std::vector<std::string> entryNamesOf(const Path &folder) {
 
 } // namespace
 
-PathListItem::PathListItem(const Path &path) : source(path) {
+PathListItem::PathListItem(const Path &path)
+    : m_fileSystem(path.fileSystem), m_encodedUrl(path.url.toEncoded().toStdString()) {
     const FileSystem &fileSystem = *FileSystems::defaultFileSystem();
     name = path.name();
     // The root folder has no name of its own; its path is what a user knows it by.
@@ -61,12 +62,18 @@ PathListItem::PathListItem(const Path &path) : source(path) {
     }
 }
 
+Path PathListItem::source() const {
+    return Path{m_fileSystem,
+                QUrl::fromEncoded(QByteArray::fromRawData(
+                    m_encodedUrl.data(), static_cast<qsizetype>(m_encodedUrl.size())))};
+}
+
 PathListItem &PathListItem::child(int index) {
     if (!m_entries)
         throw std::out_of_range("a file's row has no children");
     auto &slot = m_entries->children.at(static_cast<size_t>(index));
     if (!slot)
-        slot = makeTimedPathListItem(source.child(m_entries->names[static_cast<size_t>(index)]));
+        slot = makeTimedPathListItem(source().child(m_entries->names[static_cast<size_t>(index)]));
     return *slot;
 }
 
@@ -80,7 +87,7 @@ bool PathListItem::isChildExpandable(int index) {
         // On the bytes, without a URL per entry: a wide folder asks this of every entry.
         std::string &prefix = m_entries->folderPrefix;
         if (prefix.empty()) {
-            prefix = source.fsPath();
+            prefix = source().fsPath();
             if (!prefix.ends_with('/'))
                 prefix += '/';
         }

@@ -22,19 +22,26 @@ public:
     PathListItem(const PathListItem &) = delete;
     PathListItem &operator=(const PathListItem &) = delete;
 
-    bool isExpandable = false;
+    // In an order that leaves no gaps between the members: a list holds rows by the
+    // hundred thousand.
     platform::Image icon;
     std::string name;
+    /// The volume's name followed directly by the parent folder's path.
+    std::string fullPath;
     /// Absent when the dates cannot be read (the file has gone, say).
     std::optional<platform::Date> creationDate;
     std::optional<platform::Date> lastModifiedDate;
     /// Absent for a folder; -1 when the size cannot be determined.
     std::optional<int64_t> byteCount;
-    /// The volume's name followed directly by the parent folder's path.
-    std::string fullPath;
     /// A folder's entries, hidden ones included; 0 when it cannot be listed.
     int childCount = 0;
-    Path source;
+    bool isExpandable = false;
+
+    /// The row's file, on the file system of the path it was built from. Made anew from
+    /// the kept URL text on each call.
+    Path source() const;
+    /// The file's URL, fully encoded: equal for two rows exactly when their URLs are.
+    const std::string &encodedUrl() const { return m_encodedUrl; }
 
     /// The row of entry `index` (below `childCount`), built on first use. Main thread.
     PathListItem &child(int index);
@@ -53,8 +60,12 @@ private:
         /// The folder's path bytes with a final slash, once an entry has been asked about.
         std::string folderPrefix;
     };
-    /// Only a folder's row has entries; a list holds files by the hundred thousand.
+    /// Only a folder's row has entries.
     std::unique_ptr<Entries> m_entries;
+    std::shared_ptr<FileSystem> m_fileSystem;
+    /// The text alone: a URL object holds its path as UTF-16 beside seven other parts,
+    /// several times the text's own size.
+    std::string m_encodedUrl;
 };
 
 /// The time a row took to build, logged at debug severity.

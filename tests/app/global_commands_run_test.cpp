@@ -144,7 +144,7 @@ protected:
             return std::nullopt;
         std::vector<Path> rows;
         for (const auto &row : *window->core->state().dataSource->items())
-            rows.push_back(row->source);
+            rows.push_back(row->source());
         return rows;
     }
 

@@ -110,7 +110,7 @@ protected:
     std::vector<Path> sources() const {
         std::vector<Path> paths;
         for (const PathListItem *row : rows())
-            paths.push_back(row->source);
+            paths.push_back(row->source());
         return paths;
     }
     [[nodiscard]] bool waitFor(const std::function<bool()> &condition) const {
@@ -297,7 +297,7 @@ TEST_F(ListWindowCommandsTest, RemovesTheRowsOfTheSelectionItWasMadeWith) {
         const auto remaining = [&] {
             std::vector<Path> paths;
             for (const auto &row : *container->state().dataSource->items())
-                paths.push_back(row->source);
+                paths.push_back(row->source());
             return paths;
         };
         ASSERT_TRUE(waitFor([&] { return remaining().size() < 3; }));

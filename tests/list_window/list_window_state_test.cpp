@@ -34,7 +34,7 @@ std::vector<PathListItem *> rowsOf(const ListWindowState &state) {
 std::vector<Path> sourcesOf(const ListWindowState &state) {
     std::vector<Path> sources;
     for (const PathListItem *row : rowsOf(state))
-        sources.push_back(row->source);
+        sources.push_back(row->source());
     return sources;
 }
 
@@ -109,11 +109,44 @@ TEST_F(ListWindowStateTest, RemovedPathTakesEveryRootRowOfItWithOrWithoutTrash) 
     }
 }
 
+// A row keeps its path as URL text; the path it gives back must be the one it was
+// added with, so that a removal still finds it and finds nothing else.
+TEST_F(ListWindowStateTest, RowsGiveBackTheExactPathTheyWereAddedWith) {
+    const fs::path spaced = dir.file("a b#1 %41.txt");
+    const fs::path notUtf8 = dir.file("caf\xe9");
+    // As a drop may name a local file.
+    QUrl throughLocalhost = pathAt(spaced).url;
+    throughLocalhost.setHost(QStringLiteral("localhost"));
+    const Path paths[] = {
+        pathAt(spaced),
+        pathAt(notUtf8),
+        Path{FileSystems::defaultFileSystem(), throughLocalhost},
+        makePath(dir.folder("trailing").string() + "/"),
+    };
+    ListWindowState awkward;
+    awkward.apply(ItemsAddedEvent({std::begin(paths), std::end(paths)}));
+    ASSERT_EQ(sourcesOf(awkward), (std::vector<Path>{std::begin(paths), std::end(paths)}));
+    EXPECT_EQ(sourcesOf(awkward)[1].fsPath(), notUtf8.string());
+    EXPECT_EQ(rowsOf(awkward)[2]->name, "a b#1 %41.txt");
+
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.url.toString().toStdString());
+        std::vector<Path> others = sourcesOf(awkward);
+        std::erase(others, path);
+        ListWindowState removing;
+        removing.apply(ItemsAddedEvent({std::begin(paths), std::end(paths)}));
+
+        removing.apply(ItemsRemovedEvent({path}, false));
+
+        EXPECT_EQ(sourcesOf(removing), others);
+    }
+}
+
 TEST_F(ListWindowStateTest, RemovingAChildRowsPathRemovesNothing) {
     state.apply(ItemsAddedEvent({folder, b}));
     PathListItem &folderRow = *rowsOf(state)[0];
     ASSERT_EQ(folderRow.childCount, 2);
-    const Path child = folderRow.child(0).source;
+    const Path child = folderRow.child(0).source();
     const auto before = rowsOf(state);
 
     state.apply(ItemsRemovedEvent({child}, false));
@@ -146,7 +179,7 @@ TEST_F(ListWindowStateTest, MovedRootRowsAreRebuiltInPlaceAndOthersKept) {
 
     // A child is logged as it is built: the rebuilt folder has built none yet.
     LogCapture log;
-    EXPECT_EQ(rows[1]->child(0).source.parent(), at("moved-folder"));
+    EXPECT_EQ(rows[1]->child(0).source().parent(), at("moved-folder"));
     EXPECT_EQ(log.texts(Severity::Debug).size(), 1u);
 }
 
@@ -238,7 +271,7 @@ TEST_F(ListWindowStateTest, SelectedItemsAreTheSelectedRowsInRowOrder) {
           view.model()->index(0, 0, {})})
         view.selectionModel()->select(index,
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const Path secondEntry = rowsOf(state)[1]->child(1).source;
+    const Path secondEntry = rowsOf(state)[1]->child(1).source();
 
     state.apply(ListWindowLoadedEvent(&view));
     const auto selected = selectedItemsReadOffMain(state);

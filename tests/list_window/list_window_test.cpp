@@ -406,8 +406,8 @@ TEST_F(ListWindowTest, ADropAddsTheLocalFilesOnly) {
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.window()->windowTitle() == "Items: 2"; }));
-    EXPECT_EQ(pathListItem(outline(window).itemAtRow(0))->source.fsPath(), a.string());
-    EXPECT_EQ(pathListItem(outline(window).itemAtRow(1))->source.fsPath(), b.string());
+    EXPECT_EQ(pathListItem(outline(window).itemAtRow(0))->source().fsPath(), a.string());
+    EXPECT_EQ(pathListItem(outline(window).itemAtRow(1))->source().fsPath(), b.string());
 }
 
 TEST_F(ListWindowTest, ControlWClosesTheWindowAndTheApplicationLetsItGo) {

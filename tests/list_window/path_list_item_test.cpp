@@ -85,7 +85,7 @@ TEST(PathListItem, ChildIsBuiltOnceAndLoggedOnce) {
     PathListItem &second = row.child(0);
 
     EXPECT_EQ(&first, &second);
-    EXPECT_EQ(first.source, pathAt(child));
+    EXPECT_EQ(first.source(), pathAt(child));
     const auto debug = log.texts(Severity::Debug);
     ASSERT_EQ(debug.size(), 1u);
     const std::string prefix =
@@ -270,7 +270,7 @@ TEST(PathListItem, BatchGivesTheRowsOfItsPathsInTheirOrder) {
     for (size_t at = 0; at < paths.size(); ++at) {
         const PathListItem alone(paths[at]);
         const PathListItem &row = *rows[at];
-        EXPECT_EQ(row.source, paths[at]);
+        EXPECT_EQ(row.source(), paths[at]);
         EXPECT_EQ(row.name, alone.name) << at;
         EXPECT_EQ(row.isExpandable, alone.isExpandable) << row.name;
         EXPECT_EQ(row.byteCount, alone.byteCount) << row.name;
