@@ -346,6 +346,54 @@ TEST_F(GlobalCommandsRun, FinderInfoRunsOneScriptPerChosenPathInThePanelsOrder) 
                   "\n" + a.description() + noBusReason);
 }
 
+TEST_F(GlobalCommandsRun, FinderInfoTakesTheGivenListElseTheSelectionWithoutAPanel) {
+    platform::file_manager_service::ScopedSessionBus noBus("unix:path=" +
+                                                           (dir / "no-bus").string());
+    const struct {
+        const char *label;
+        std::function<void()> fire;
+        std::vector<Path> asked;
+    } cases[] = {
+        {"given files",
+         [this] {
+             fire(PlainState{}, Plain::finderInfo({{b, a}}));
+         },
+         {b, a}},
+        {"no list: the selection",
+         [this] { fire(SelectingState({c}), Selecting::finderInfo(std::nullopt)); },
+         {c}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.label);
+        PanelAnswerer answerer(fsPathsOf({destination}));
+        LogCapture log;
+
+        test.fire();
+
+        ASSERT_TRUE(drain());
+        EXPECT_TRUE(answerer.asked.empty());
+        std::vector<std::string> expected;
+        for (const Path &path : test.asked)
+            expected.push_back("script created successfully. path=[" + path.description() + "]");
+        EXPECT_EQ(log.texts(Severity::Debug), expected);
+        for (QMessageBox *alert : shownAlerts())
+            alert->done(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(GlobalCommandsRun, CancelledFinderInfoPanelAsksNothingOfTheFileManager) {
+    PanelAnswerer answerer(std::nullopt);
+    LogCapture log;
+
+    fire(PlainState{}, Plain::finderInfo(std::nullopt));
+
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(answerer.asked, std::vector{kFilesPanel});
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_TRUE(shownAlerts().empty());
+}
+
 // With no file manager and no application for a file or a folder, nothing shows on the
 // screen but the alert saying so.
 TEST_F(GlobalCommandsRun, OpenAndRevealThatNothingCanDoSayWhyInOneAlert) {

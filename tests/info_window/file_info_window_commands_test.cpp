@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/fs/recycler.h"
 #include "platform/runtime/dispatch.h"
+#include "platform/ui/file_manager_service.h"
 #include "platform/ui/outline_view.h"
 #include "platform/ui/save_panel.h"
 #include "platform/ui/workspace.h"
@@ -33,6 +34,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -448,6 +450,105 @@ TEST_F(InfoWindowCommands, RecycleEndingAfterTheWindowWentLogsAndSendsNothing) {
 
     EXPECT_THAT(capture.texts(Severity::Debug),
                 Contains("recycled item successfully. item=" + file.description()));
+}
+
+// The window's loop calls its commands on a queue of its own, never on the main thread.
+class InfoWindowCommandsOffMain : public InfoWindowCommands {
+protected:
+    static Answer answerOffMain(FileInfoWindowController &controller, CmdPtr cmd) {
+        std::optional<Answer> answer;
+        std::thread([&] { answer = answerOf(controller, std::move(cmd)); }).join();
+        return answer.value_or(Answer(std::in_place_index<1>, platform::Error::invalidArgument()));
+    }
+    static bool isIdle(const Answer &answer) {
+        return answer.index() == 0 && as<Idle>(std::get<0>(answer));
+    }
+    static void closeAlerts() {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                box->done(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(InfoWindowCommandsOffMain, CopyFileCopiesOrAnswersTheError) {
+    const Path taken = pathAt(dir.file("taken.txt", "theirs"));
+    const Path fresh = pathAt(dir / "copy.txt");
+    auto controller = idleOn({file});
+
+    EXPECT_TRUE(isIdle(answerOffMain(*controller, std::make_shared<CopyFile>(file, fresh))));
+    EXPECT_EQ(contentsOfFile(fresh.fsPath()), "mine");
+
+    const Answer refused = answerOffMain(*controller, std::make_shared<CopyFile>(file, taken));
+    ASSERT_EQ(refused.index(), 1u);
+    EXPECT_EQ(std::get<1>(refused).code(), EEXIST);
+    EXPECT_EQ(contentsOfFile(taken.fsPath()), "theirs");
+}
+
+TEST_F(InfoWindowCommandsOffMain, ShowFinderInfoAndRevealAskForTheFileOnTheMainThread) {
+    platform::file_manager_service::ScopedSessionBus noBus("unix:path=" +
+                                                           (dir / "no-bus").string());
+    std::vector<QUrl> opened;
+    std::vector<bool> openedOnMain;
+    platform::workspace::ScopedDefaultApplication opener([&](const QUrl &url) {
+        opened.push_back(url);
+        openedOnMain.push_back(platform::dispatch::isMainThread());
+        return true;
+    });
+    auto controller = idleOn({file});
+    LogCapture capture;
+
+    EXPECT_TRUE(isIdle(answerOffMain(*controller, std::make_shared<ShowFinderInfo>(file))));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto texts = capture.texts(Severity::Error);
+        return std::find(texts.begin(), texts.end(),
+                         "failed to execute script. path=[" + file.description() +
+                             "] error=[no session bus]") != texts.end();
+    }));
+    EXPECT_THAT(capture.texts(Severity::Debug),
+                Contains("script created successfully. path=[" + file.description() + "]"));
+    drainMain();
+    closeAlerts();
+
+    EXPECT_TRUE(isIdle(answerOffMain(*controller, std::make_shared<RevealInFinder>(file))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 5000));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(dir.path()))});
+    EXPECT_EQ(openedOnMain, std::vector<bool>{true});
+}
+
+TEST_F(InfoWindowCommandsOffMain, CloseWindowClosesItOnTheMainThread) {
+    // Notes the thread of each close event its window gets.
+    struct CloseWatcher final : QObject {
+        std::vector<bool> onMain;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Close)
+                onMain.push_back(platform::dispatch::isMainThread());
+            return false;
+        }
+    } watcher;
+    auto controller = shownOn({file});
+    controller->window()->installEventFilter(&watcher);
+
+    EXPECT_TRUE(isIdle(answerOffMain(*controller, std::make_shared<CloseWindow>())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->window()->isVisible(); }, 5000));
+    EXPECT_EQ(watcher.onMain, std::vector<bool>{true});
+    controller->window()->removeEventFilter(&watcher);
+}
+
+TEST_F(InfoWindowCommandsOffMain, ARecycleThatSucceedsWithTheWindowOpenRemovesTheItem) {
+    auto recycler = std::make_shared<HeldRecycler>();
+    platform::ScopedRecycler seam(recycler);
+    auto controller = idleOn({file});
+
+    EXPECT_TRUE(isIdle(answerOffMain(*controller, std::make_shared<RecycleItem>(file))));
+    ASSERT_EQ(recycler->requests(), std::vector<std::vector<std::string>>{{file.fsPath()}});
+    recycler->answer(std::nullopt);
+
+    const auto messages = receivedOnce(*controller, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    const auto *removed = as<RemoveItemMsg>(messages.front());
+    ASSERT_NE(removed, nullptr) << typeOf(messages.front());
+    EXPECT_EQ(removed->item, file);
 }
 
 TEST_F(InfoWindowCommands, ListWindowShowsWithARowPerPathAndNoneForNoPaths) {
