@@ -6,10 +6,14 @@
 #include "info_window/file_info_window_controller.h"
 #include "platform/runtime/dispatch.h"
 #include "platform/runtime/reactive/scheduler.h"
+#include "platform/ui/file_manager_service.h"
 #include "platform/ui/menu_bar_window.h"
 #include "platform/ui/outline_view.h"
+#include "platform/ui/workspace.h"
 #include "support/forwarding_file_system.h"
 #include "support/icu_default_locale.h"
+#include "support/log_capture.h"
+#include "support/panel_answerer.h"
 #include "support/temp_dir.h"
 #include "utilities/file_system.h"
 
@@ -17,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -32,6 +37,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -467,6 +473,96 @@ TEST_F(ListWindowTest, ADropStillBeingAddedWhenTheWindowClosesLetsTheWindowGoOnT
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
     loop.dispose();
+}
+
+TEST_F(ListWindowTest, RowsWithoutASelectionLeaveMoveAndCopyDisabledAtLoad) {
+    ListWindow &window = open({temp.file("a"), temp.file("b")});
+    EXPECT_EQ(outline(window).numberOfSelectedRows(), 0);
+    EXPECT_FALSE(outlet<QAction>(window, "moveItemsToolbarButton")->isEnabled());
+    EXPECT_FALSE(outlet<QAction>(window, "copyItemsToolbarButton")->isEnabled());
+}
+
+TEST_F(ListWindowTest, ADropOfNoFilesLeavesTheRowsAsTheyAre) {
+    const fs::path a = temp.file("a"), b = temp.file("b");
+    ListWindow &window = open({a, b});
+    auto *target = outlet<FileDropDestination>(window, "dragAndDropDestination");
+    ASSERT_TRUE(target->delegate);
+    // The drop view hands its files over on the background pool.
+    std::thread([delegate = target->delegate] { delegate->dropped({}); }).join();
+    settle();
+    EXPECT_EQ(window.window()->windowTitle(), "Items: 2");
+    EXPECT_EQ(pathListItem(outline(window).itemAtRow(0))->source().fsPath(), a.string());
+    EXPECT_EQ(pathListItem(outline(window).itemAtRow(1))->source().fsPath(), b.string());
+}
+
+// Until the pool is idle and what it posted to the main thread has run, over as many
+// rounds as work passes between them. The pool's work may wait for the main thread, so
+// the main thread goes on running events meanwhile.
+void drainWork() {
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000));
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ListWindowTest, CopyAndMoveTakeTheSelectedRowsToTheChosenFolder) {
+    for (const char *action : {"copyItemsToolbarButton", "moveItemsToolbarButton"}) {
+        SCOPED_TRACE(action);
+        const std::string name = action;
+        const fs::path a = temp.file(name + "-a", "one"), b = temp.file(name + "-b", "two");
+        const fs::path c = temp.file(name + "-c", "three");
+        const fs::path destination = temp.folder(name + "-destination");
+        PanelAnswerer answerer(std::vector<std::string>{destination.string()});
+        ListWindow &window = open({a, b, c});
+        selectRoots(window, {0, 2});
+        ASSERT_TRUE(outlet<QAction>(window, action)->isEnabled());
+
+        outlet<QAction>(window, action)->trigger();
+        drainWork();
+        settle();
+
+        EXPECT_EQ(answerer.asked.size(), 1u);
+        const bool moving = name == "moveItemsToolbarButton";
+        EXPECT_EQ(contentsOfFile(destination / a.filename()), "one");
+        EXPECT_EQ(contentsOfFile(destination / c.filename()), "three");
+        EXPECT_FALSE(fs::exists(destination / b.filename()));
+        EXPECT_EQ(fs::exists(a), !moving);
+        EXPECT_EQ(fs::exists(c), !moving);
+        EXPECT_TRUE(fs::exists(b));
+    }
+}
+
+TEST_F(ListWindowTest, OpenAndPropertiesActOnTheSelectedRows) {
+    platform::file_manager_service::ScopedSessionBus noBus("unix:path=" +
+                                                           (temp / "no-bus").string());
+    std::vector<QUrl> opened;
+    platform::workspace::ScopedDefaultApplication opener([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    const fs::path a = temp.file("a"), b = temp.file("b"), c = temp.file("c");
+    ListWindow &window = open({a, b, c});
+    selectRoots(window, {1, 2});
+
+    outlet<QAction>(window, "openAction")->trigger();
+    drainWork();
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(b.string())),
+                                         QUrl::fromLocalFile(QString::fromStdString(c.string()))}));
+
+    LogCapture log;
+    outlet<QAction>(window, "finderInfoAction")->trigger();
+    drainWork();
+    std::vector<std::string> scripts;
+    for (const std::string &text : log.texts(platform::log::Severity::Debug))
+        if (text.starts_with("script created successfully."))
+            scripts.push_back(text);
+    EXPECT_EQ(scripts,
+              (std::vector<std::string>{"script created successfully. path=[" + b.string() + "]",
+                                        "script created successfully. path=[" + c.string() + "]"}));
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *alert = qobject_cast<QMessageBox *>(widget); alert && alert->isVisible())
+            alert->done(0);
 }
 
 TEST_F(ListWindowTest, ToolbarTagsThreeAndFiveOpenAnInfoWindowOnTheSelection) {
