@@ -45,7 +45,7 @@ TEST(ItemTimesTest, PrecisionTheFileSystemDropsIsKeptAndAClampIsNot) {
         {"ext4's last 32-bit second, 46 minutes early", at(sys_days(2038y / January / 19) + 4h),
          at(sys_seconds(seconds(2147483647LL))), false},
         {"ext4's last date for 2500", at(sys_days(2500y / January / 1)),
-         at(sys_seconds(seconds(17179869183LL - 2147483648LL)), 999999999ns), false},
+         at(sys_seconds(seconds(0x37fffffffLL))), false},
         {"FAT's first date for 1979", at(sys_days(1979y / December / 31)),
          at(sys_days(1980y / January / 1)), false},
         {"FAT's last modification date, 32 s early", at(sys_days(2108y / January / 1) + 30s),
