@@ -22,11 +22,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -497,6 +500,41 @@ TEST_F(GlobalCommandsRun, OpenHandsEachSettledFileToTheDefaultApplication) {
         else
             EXPECT_TRUE(errors.empty());
     }
+}
+
+TEST_F(GlobalCommandsRun, OpenWithANamedApplicationStartsThatProgramOnEachFile) {
+    // A program on the search path that notes the file it was started on.
+    const fs::path bin = dir.folder("bin");
+    const fs::path program = dir.file("bin/note-opened", "#!/bin/sh\necho \"$1\" >> \"$0.log\"\n");
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
+                                 fs::perms::group_exec | fs::perms::others_exec);
+    const char *path = std::getenv("PATH");
+    ScopedEnv searchPath("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+    std::vector<QUrl> openedByDefault;
+    platform::workspace::ScopedDefaultApplication fallback([&](const QUrl &url) {
+        openedByDefault.push_back(url);
+        return true;
+    });
+
+    fire(PlainState{}, Plain::open({{a, b}}, "note-opened"));
+
+    ASSERT_TRUE(drain());
+    const fs::path log = bin / "note-opened.log";
+    // Each file starts a program of its own, which may end in either order.
+    const auto notedFiles = [&] {
+        std::vector<std::string> lines;
+        std::istringstream text(contentsOfFile(log));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    std::vector<std::string> expected{a.fsPath(), b.fsPath()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notedFiles() == expected; }, 5000))
+        << contentsOfFile(log);
+    EXPECT_TRUE(openedByDefault.empty()) << "the named program, not the default one";
+    EXPECT_TRUE(shownAlerts().empty());
 }
 
 TEST_F(GlobalCommandsRun, CopyMoveAndRevealWithoutFilesDoNothing) {
