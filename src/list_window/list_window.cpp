@@ -25,8 +25,9 @@ template <class T> T *outlet(const QWidget *root, const char *name) {
     return platform::requiredChild<T>(*root, name);
 }
 
-// Adds a row for each file dropped on the window. It holds the container alone, never
-// the controller, so a drop still being added when the window closes keeps no window.
+// Adds a row for each file dropped on the window, on the background pool, where the rows
+// are built. It holds the container alone, never the controller, so a drop still being
+// added when the window closes keeps no window.
 class RowsFromDrop final : public FileDropDelegate {
 public:
     explicit RowsFromDrop(std::shared_ptr<ListWindowStore> container)

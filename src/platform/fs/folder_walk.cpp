@@ -63,6 +63,8 @@ unsigned affordableWorkers(size_t spareDescriptors) {
         {FolderWalk::mostWorkers, walk_helpers::mostThreads + 1, cores, byDescriptors}));
 }
 
+/// Threads: the calling thread and the helper threads it asks for work on one walk at
+/// once; each helper holds the walk, so it outlives a run that returned before it woke.
 class Walk : public std::enable_shared_from_this<Walk> {
 public:
     Walk(const FolderWalk::Options &options, FolderWalk::Visitor &visitor, size_t spare)

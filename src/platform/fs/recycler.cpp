@@ -9,7 +9,8 @@ namespace platform {
 
 namespace {
 
-// Each item in turn to the freedesktop Trash; a failure stops only its own item.
+// Each item in turn to the freedesktop Trash, on the background pool; a failure stops
+// only its own item.
 class TrashRecycler final : public Recycler {
 public:
     void recycle(std::vector<std::string> paths, RecycleCompletion completion) override {

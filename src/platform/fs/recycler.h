@@ -19,6 +19,7 @@ using RecycledItems = std::vector<std::pair<std::string, std::string>>;
 /// Items after a failure are still tried, so `recycled` lists every item that went.
 using RecycleCompletion = std::function<void(RecycledItems recycled, std::optional<Error> error)>;
 
+/// Threads: asked on any thread; the work and its completion run on a background thread.
 class Recycler {
 public:
     virtual ~Recycler() = default;
