@@ -6,7 +6,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -81,24 +80,34 @@ std::optional<std::string> labelOf(const std::set<dev_t> &devices, const std::st
     return std::nullopt;
 }
 
-// The names found per mount and device, forgotten when the mount table changes; the
-// table is asked at most every few milliseconds, as rows are built by the thousand.
+// The names found per mount and device, forgotten when the mount table changes; its
+// change count is asked at most every few milliseconds, as rows are built by the
+// thousand.
 class VolumeNames {
 public:
     using Key = std::pair<uint64_t, dev_t>;
 
-    std::optional<std::optional<std::string>> find(const Key &key) {
+    struct Found {
+        std::optional<std::optional<std::string>> name;
+        /// The table's change count the name was or is to be found under.
+        uint64_t generation;
+    };
+
+    Found find(const Key &key) {
         std::lock_guard lock(m_mutex);
         forgetAfterChange();
         const auto found = m_names.find(key);
         if (found == m_names.end())
-            return std::nullopt;
-        return found->second;
+            return {std::nullopt, m_generation};
+        return {found->second, m_generation};
     }
 
-    void remember(const Key &key, const std::optional<std::string> &name) {
+    /// Kept only while the table is the one it was found from, so that a name found
+    /// just before a change does not outlive it.
+    void remember(const Key &key, const std::optional<std::string> &name, uint64_t generation) {
         std::lock_guard lock(m_mutex);
-        m_names.emplace(key, name);
+        if (generation == m_generation)
+            m_names.emplace(key, name);
     }
 
 private:
@@ -107,14 +116,15 @@ private:
         if (now - m_lastAsked < std::chrono::milliseconds(20))
             return;
         m_lastAsked = now;
-        pollfd event{m_watch, POLLPRI, 0};
-        if (m_watch < 0 || ::poll(&event, 1, 0) > 0)
+        if (const uint64_t generation = processMountTableGeneration(); generation != m_generation) {
+            m_generation = generation;
             m_names.clear();
+        }
     }
 
     std::mutex m_mutex;
-    const int m_watch = ::open(processMountTable, O_RDONLY | O_CLOEXEC);
     std::chrono::steady_clock::time_point m_lastAsked{};
+    uint64_t m_generation = processMountTableGeneration();
     std::map<Key, std::optional<std::string>> m_names;
 };
 
@@ -137,10 +147,11 @@ std::optional<std::string> volumeName(const std::string &path) {
     const std::pair<uint64_t, dev_t> key{item.stx_mnt_id,
                                          makedev(item.stx_dev_major, item.stx_dev_minor)};
     static VolumeNames names;
-    if (auto known = names.find(key))
-        return *known;
+    const VolumeNames::Found known = names.find(key);
+    if (known.name)
+        return *known.name;
     std::optional<std::string> name = volumeName(path, processMountTable, "/dev/disk/by-label");
-    names.remember(key, name);
+    names.remember(key, name, known.generation);
     return name;
 }
 

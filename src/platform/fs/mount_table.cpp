@@ -59,28 +59,54 @@ std::vector<Mount> parseMountTable(const std::string &mountInfoFile) {
     return mounts;
 }
 
-// The process's table, read again only after the kernel marks a mount or unmount on a
-// descriptor kept open for that: a list window asks for a volume name per row.
-std::vector<Mount> processMounts() {
-    static std::mutex mutex;
-    static int watch = ::open(processMountTable, O_RDONLY | O_CLOEXEC);
-    static std::optional<std::vector<Mount>> cached;
-    std::lock_guard lock(mutex);
-    bool changed = !cached || watch < 0;
-    if (watch >= 0) {
-        pollfd event{watch, POLLPRI, 0};
-        changed |= ::poll(&event, 1, 0) > 0;
+// The process's table and the count of its changes. The kernel marks a mount or unmount
+// on a descriptor kept open for that, and each mark shows to one poll only, so this one
+// descriptor serves every reader: the table here, and the callers that keep what they
+// found per count.
+class ProcessMountWatch {
+public:
+    uint64_t generation() {
+        std::lock_guard lock(m_mutex);
+        return currentGeneration();
     }
-    if (changed)
-        cached = parseMountTable(processMountTable);
-    return *cached;
+
+    // Read again only after a change: a list window asks for a volume name per row.
+    std::vector<Mount> mounts() {
+        std::lock_guard lock(m_mutex);
+        const uint64_t now = currentGeneration();
+        if (!m_mounts || m_mountsGeneration != now) {
+            m_mounts = parseMountTable(processMountTable);
+            m_mountsGeneration = now;
+        }
+        return *m_mounts;
+    }
+
+private:
+    // Without a watch every look counts as a change.
+    uint64_t currentGeneration() {
+        pollfd event{m_watch, POLLPRI, 0};
+        if (m_watch < 0 || ::poll(&event, 1, 0) > 0)
+            ++m_generation;
+        return m_generation;
+    }
+
+    std::mutex m_mutex;
+    const int m_watch = ::open(processMountTable, O_RDONLY | O_CLOEXEC);
+    uint64_t m_generation = 0;
+    std::optional<std::vector<Mount>> m_mounts;
+    uint64_t m_mountsGeneration = 0;
+};
+
+ProcessMountWatch &processMountWatch() {
+    static ProcessMountWatch watch;
+    return watch;
 }
 
 } // namespace
 
 std::vector<Mount> readMountTable(const std::string &mountInfoFile) {
     if (mountInfoFile == processMountTable)
-        return processMounts();
+        return processMountWatch().mounts();
     return parseMountTable(mountInfoFile);
 }
 
@@ -100,6 +126,10 @@ std::vector<Mount> readFileSystemsTable(const std::string &fstabFile) {
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+uint64_t processMountTableGeneration() {
+    return processMountWatch().generation();
 }
 
 bool hasMountOption(const std::string &options, const std::string &option) {

@@ -2,6 +2,7 @@
 
 // The kernel's table of the mounts the process sees, one line a mount, in mount order.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct Mount {
     /// writes them ("rw,relatime,x-gvfs-show").
     std::string options;
 };
+
+/// A count that grows whenever the process's mount table has changed since the last
+/// look: what was found from the table under one count still holds while it stays.
+uint64_t processMountTableGeneration();
 
 /// The file systems table of the system.
 inline constexpr const char *systemFileSystemsTable = "/etc/fstab";

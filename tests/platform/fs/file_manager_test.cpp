@@ -1,5 +1,6 @@
 #include "platform/fs/file_manager.h"
 
+#include "platform/fs/mount_table.h"
 #include "platform/system_call_faults.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -732,30 +733,44 @@ TEST(FileManagerMove, AcrossFileSystemsKeepsWhatWasAddedMeanwhile) {
 }
 
 // The process's own table: the name is kept per mount, so a mount moved elsewhere keeps
-// its identity and must still be named anew from the changed table.
+// its identity and must still be named anew from the changed table, also when another
+// reader of the table saw the change first.
 TEST(FileManagerVolume, NameFollowsAMountMovedToAnotherFolder) {
-    TempDir dir;
-    const fs::path parent = dir.folder("parent");
-    if (::mount("quorvel-test", parent.c_str(), "tmpfs", 0, nullptr) != 0)
-        GTEST_SKIP() << "mounting needs privileges: " << std::strerror(errno);
-    struct Unmount {
-        fs::path folder;
-        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
-    } unmountParent{parent};
-    // A move needs a parent that shares no mounts with others.
-    ASSERT_EQ(::mount(nullptr, parent.c_str(), nullptr, MS_PRIVATE, nullptr), 0);
-    const fs::path first = parent / "First Place";
-    const fs::path second = parent / "Second Place";
-    fs::create_directories(first);
-    fs::create_directories(second);
-    ASSERT_EQ(::mount("quorvel-test", first.c_str(), "tmpfs", 0, nullptr), 0);
-    std::ofstream(first / "file") << "data";
-    EXPECT_EQ(file_manager::volumeName((first / "file").string()), "First Place");
+    for (const bool tableReadFirst : {false, true}) {
+        SCOPED_TRACE(tableReadFirst ? "the table read first" : "the name asked first");
+        TempDir dir;
+        const fs::path parent = dir.folder("parent");
+        if (::mount("quorvel-test", parent.c_str(), "tmpfs", 0, nullptr) != 0)
+            GTEST_SKIP() << "mounting needs privileges: " << std::strerror(errno);
+        struct Unmount {
+            fs::path folder;
+            ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+        } unmountParent{parent};
+        // A move needs a parent that shares no mounts with others.
+        ASSERT_EQ(::mount(nullptr, parent.c_str(), nullptr, MS_PRIVATE, nullptr), 0);
+        const fs::path first = parent / "First Place";
+        const fs::path second = parent / "Second Place";
+        fs::create_directories(first);
+        fs::create_directories(second);
+        ASSERT_EQ(::mount("quorvel-test", first.c_str(), "tmpfs", 0, nullptr), 0);
+        std::ofstream(first / "file") << "data";
+        // The table is looked at again only after a few milliseconds, and the kernel
+        // gives the last round's mount and device numbers to this one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(file_manager::volumeName((first / "file").string()), "First Place");
 
-    ASSERT_EQ(::mount(first.c_str(), second.c_str(), nullptr, MS_MOVE, nullptr), 0);
-    Unmount unmountMoved{second};
-    // The table is looked at again only after a few milliseconds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(file_manager::volumeName((second / "file").string()), "Second Place");
-    EXPECT_EQ(file_manager::volumeName(first.string()), "parent");
+        ASSERT_EQ(::mount(first.c_str(), second.c_str(), nullptr, MS_MOVE, nullptr), 0);
+        Unmount unmountMoved{second};
+        if (tableReadFirst) {
+            const auto mounts = platform::readMountTable(platform::processMountTable);
+            ASSERT_TRUE(
+                std::any_of(mounts.begin(), mounts.end(), [&](const platform::Mount &mount) {
+                    return mount.mountPoint == second.string();
+                }));
+        }
+        // The table is looked at again only after a few milliseconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(file_manager::volumeName((second / "file").string()), "Second Place");
+        EXPECT_EQ(file_manager::volumeName(first.string()), "parent");
+    }
 }

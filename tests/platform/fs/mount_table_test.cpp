@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -19,15 +20,21 @@ bool isMounted(const std::string &point) {
                        [&](const platform::Mount &mount) { return mount.mountPoint == point; });
 }
 
-// The process's table is kept between calls, so it must follow mounts made since.
+// The process's table is kept between calls, so it must follow mounts made since; its
+// change count moves with each change, whoever looks first, and stays otherwise.
 TEST(MountTable, TheProcessTableFollowsMountsAndUnmounts) {
     TempDir dir;
     const std::string point = dir.folder("point").string();
     ASSERT_FALSE(isMounted(point));
+    const uint64_t unchanged = platform::processMountTableGeneration();
+    EXPECT_EQ(platform::processMountTableGeneration(), unchanged);
     if (geteuid() != 0 || ::mount("quorvel-test", point.c_str(), "tmpfs", 0, nullptr) != 0)
         GTEST_SKIP() << "mounting needs root";
     EXPECT_TRUE(isMounted(point));
+    const uint64_t mounted = platform::processMountTableGeneration();
+    EXPECT_GT(mounted, unchanged);
     ASSERT_EQ(::umount(point.c_str()), 0);
+    EXPECT_GT(platform::processMountTableGeneration(), mounted);
     EXPECT_FALSE(isMounted(point));
 }
 
