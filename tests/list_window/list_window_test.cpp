@@ -284,9 +284,21 @@ TEST_F(ListWindowTest, AFolderRenderedAgainAndAgainIsMeasuredOnce) {
 }
 
 TEST_F(ListWindowTest, AMeasurementNobodyWaitsForStopsBeforeTheNextFolder) {
-    for (const bool closing : {false, true}) {
-        SCOPED_TRACE(closing ? "the window closes" : "a file is selected");
-        const std::string name = closing ? "closed" : "moved-on";
+    enum class End { SelectionMovesOn, WindowCloses, ApplicationEnds };
+    const struct {
+        const char *name;
+        End end;
+        std::string sizeShown;
+    } cases[] = {
+        {"moved-on", End::SelectionMovesOn, "0 KB (3 bytes)"},
+        {"closed", End::WindowCloses, "Calculating size..."},
+        // Quitting closes every window the application loop holds, before the wait for
+        // the pool: a walk still running would hold the quit up.
+        {"quit", End::ApplicationEnds, "Calculating size..."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
         const fs::path folder = temp.folder(name);
         for (int sub = 0; sub < 5; ++sub)
             temp.file(name + "/sub" + std::to_string(sub) + "/f", "x");
@@ -295,18 +307,21 @@ TEST_F(ListWindowTest, AMeasurementNobodyWaitsForStopsBeforeTheNextFolder) {
         ListWindow &window = openPaths({held.at(folder), makePath(file.string())});
         selectRoots(window, {0});
         ASSERT_TRUE(held.waitForFirstListing());
-        if (closing)
-            window.window()->close();
-        else
-            selectRoots(window, {1});
+        switch (c.end) {
+        case End::SelectionMovesOn: selectRoots(window, {1}); break;
+        case End::WindowCloses: window.window()->close(); break;
+        case End::ApplicationEnds:
+            delegate.eventLoop->keepUntilClosed(windows.back());
+            delegate.eventLoop->closeAllWindows();
+            break;
+        }
         settle();
         held.release();
         QThreadPool::globalInstance()->waitForDone();
         settle();
         EXPECT_EQ(held.listed(), std::vector<std::string>{folder.string()});
         EXPECT_EQ(text(window, "selectedItemSizePart2"), "");
-        EXPECT_EQ(text(window, "selectedItemSize"),
-                  closing ? "Calculating size..." : "0 KB (3 bytes)");
+        EXPECT_EQ(text(window, "selectedItemSize"), c.sizeShown);
     }
 }
 
