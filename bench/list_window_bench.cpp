@@ -80,6 +80,12 @@ platform::OutlineView &outlineOf(const ListWindow &window) {
     return *window.window()->findChild<platform::OutlineView *>();
 }
 
+// The bytes allocated and not freed, large blocks that malloc maps on their own included.
+size_t heapInUse() {
+    const struct mallinfo2 heap = ::mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
 // Also the heap the rows hold per row, their paths included, beside the time. The
 // event's paths are made afresh for each build, so the rows share them with nothing
 // once the event is gone, as with a drop.
@@ -87,7 +93,7 @@ void BuildRowsOfAddedPaths(benchmark::State &state) {
     double bytesPerRow = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const size_t heapBefore = ::mallinfo2().uordblks;
+        const size_t heapBefore = heapInUse();
         std::vector<Path> paths;
         paths.reserve(fixture().files.size());
         for (const Path &file : fixture().files)
@@ -99,7 +105,7 @@ void BuildRowsOfAddedPaths(benchmark::State &state) {
         benchmark::DoNotOptimize(built->dataSource->items());
         state.PauseTiming();
         event.reset();
-        bytesPerRow = static_cast<double>(::mallinfo2().uordblks - heapBefore) / rootRowCount;
+        bytesPerRow = static_cast<double>(heapInUse() - heapBefore) / rootRowCount;
         built.reset();
         state.ResumeTiming();
     }

@@ -68,7 +68,7 @@ QVariant ListWindowDataSource2::objectValue(const QString &columnIdentifier,
         return row.icon.icon();
     // Names and paths as text on one line: a newline in one shows as its mark.
     if (columnIdentifier == QLatin1String("name"))
-        return QString::fromStdString(visibleText(row.name));
+        return QString::fromStdString(visibleText(row.name()));
     if (columnIdentifier == QLatin1String("created_timestamp"))
         return dateValue(row.creationDate);
     if (columnIdentifier == QLatin1String("modified_timestamp"))

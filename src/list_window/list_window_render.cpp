@@ -86,7 +86,7 @@ void ListWindow::validateToolbarItems(bool anySelected) {
 
 void ListWindow::showDetails(const PathListItem &row) {
     m_selectedItemIcon->setPixmap(row.icon.icon().pixmap(64, 64));
-    setMiddleElidedText(*m_selectedItemName, text(row.name));
+    setMiddleElidedText(*m_selectedItemName, text(row.name()));
     setMiddleElidedText(*m_selectedItemKind,
                         text(Files::kind(row.source()).value_or("Unknown File Type")));
     m_selectedItemSizePart2->clear();

@@ -29,11 +29,6 @@ std::vector<std::string> entryNamesOf(const Path &folder) {
 PathListItem::PathListItem(const Path &path)
     : m_fileSystem(path.fileSystem), m_encodedUrl(path.url.toEncoded().toStdString()) {
     const FileSystem &fileSystem = *FileSystems::defaultFileSystem();
-    name = path.name();
-    // The root folder has no name of its own; its path is what a user knows it by.
-    if (const std::string fsPath = path.fsPath();
-        name.empty() && !fsPath.empty() && fsPath.find_first_not_of('/') == std::string::npos)
-        name = "/";
     // One no-follow snapshot gives the dates, the size, the type and the kind, which
     // names the icon too. Only a link is asked again where it leads.
     std::optional<platform::ResourceValues> values = platform::resourceValues(path.fsPath());
@@ -60,6 +55,16 @@ PathListItem::PathListItem(const Path &path)
         m_entries->children.resize(m_entries->names.size());
         m_entries->isFolder.assign(m_entries->names.size(), -1);
     }
+}
+
+std::string PathListItem::name() const {
+    const Path path = source();
+    std::string name = path.name();
+    // The root folder has no name of its own; its path is what a user knows it by.
+    if (const std::string fsPath = path.fsPath();
+        name.empty() && !fsPath.empty() && fsPath.find_first_not_of('/') == std::string::npos)
+        name = "/";
+    return name;
 }
 
 Path PathListItem::source() const {

@@ -25,7 +25,6 @@ public:
     // In an order that leaves no gaps between the members: a list holds rows by the
     // hundred thousand.
     platform::Image icon;
-    std::string name;
     /// The volume's name followed directly by the parent folder's path.
     std::string fullPath;
     /// Absent when the dates cannot be read (the file has gone, say).
@@ -37,6 +36,8 @@ public:
     int childCount = 0;
     bool isExpandable = false;
 
+    /// The file's name, from its path: "/" for the root folder, which has none of its own.
+    std::string name() const;
     /// The row's file, on the file system of the path it was built from. Made anew from
     /// the kept URL text on each call.
     Path source() const;

@@ -127,7 +127,7 @@ TEST_F(ListWindowStateTest, RowsGiveBackTheExactPathTheyWereAddedWith) {
     awkward.apply(ItemsAddedEvent({std::begin(paths), std::end(paths)}));
     ASSERT_EQ(sourcesOf(awkward), (std::vector<Path>{std::begin(paths), std::end(paths)}));
     EXPECT_EQ(sourcesOf(awkward)[1].fsPath(), notUtf8.string());
-    EXPECT_EQ(rowsOf(awkward)[2]->name, "a b#1 %41.txt");
+    EXPECT_EQ(rowsOf(awkward)[2]->name(), "a b#1 %41.txt");
 
     for (const Path &path : paths) {
         SCOPED_TRACE(path.url.toString().toStdString());
@@ -168,7 +168,7 @@ TEST_F(ListWindowStateTest, MovedRootRowsAreRebuiltInPlaceAndOthersKept) {
     const auto rows = rowsOf(state);
     ASSERT_EQ(sourcesOf(state), (std::vector<Path>{at("renamed"), at("moved-folder"), b, kept}));
     EXPECT_NE(rows[0], before[0]);
-    EXPECT_EQ(rows[0]->name, "renamed");
+    EXPECT_EQ(rows[0]->name(), "renamed");
     EXPECT_EQ(rows[0]->byteCount, 1);
     EXPECT_NE(rows[1], before[1]);
     EXPECT_TRUE(rows[1]->isExpandable);

@@ -390,7 +390,7 @@ TEST_F(ListWindowTest, AFolderRowRebuiltForAMovedEntryStaysOpenWithItsSelection)
     EXPECT_TRUE(view.isExpanded(view.model()->index(0, 0, {})));
     EXPECT_EQ(view.numberOfRows(), 3) << "folder, x, b: the moved entry is gone";
     ASSERT_EQ(view.selectedItems().size(), 1u);
-    EXPECT_EQ(pathListItem(view.selectedItems().front())->name, "x");
+    EXPECT_EQ(pathListItem(view.selectedItems().front())->name(), "x");
 }
 
 TEST_F(ListWindowTest, AFileWhoseDatesCannotBeReadShowsUnknown) {
@@ -407,7 +407,7 @@ TEST_F(ListWindowTest, RemovingTakesTheSelectedRowsAwayAndLeavesTheFiles) {
     selectRoots(window, {0, 2});
     outlet<QAction>(window, "removeItemAction")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.window()->windowTitle() == "Items: 1"; }));
-    EXPECT_EQ(pathListItem(outline(window).itemAtRow(0))->name, "b");
+    EXPECT_EQ(pathListItem(outline(window).itemAtRow(0))->name(), "b");
     EXPECT_TRUE(fs::exists(a));
     EXPECT_TRUE(fs::exists(c));
 }

@@ -34,7 +34,7 @@ std::vector<std::string> listing(const fs::path &folder) {
 std::vector<std::string> childNames(PathListItem &row) {
     std::vector<std::string> names;
     for (int index = 0; index < row.childCount; ++index)
-        names.push_back(row.child(index).name);
+        names.push_back(row.child(index).name());
     return names;
 }
 
@@ -52,7 +52,7 @@ TEST(PathListItem, FileRowIsItsSizeWithoutChildren) {
 
     EXPECT_FALSE(row.isExpandable);
     EXPECT_EQ(row.childCount, 0);
-    EXPECT_EQ(row.name, "notes.txt");
+    EXPECT_EQ(row.name(), "notes.txt");
     EXPECT_EQ(row.byteCount, 12);
     const QVariant size = cell(row, "size");
     EXPECT_EQ(size.typeId(), QMetaType::LongLong);
@@ -132,15 +132,15 @@ TEST(PathListItem, EmptyOrUnreadableFolderIsExpandableWithoutChildren) {
 
 TEST(PathListItem, TheRootFolderIsNamedBySlashAndAFolderByItsName) {
     TempDir dir;
-    EXPECT_EQ(PathListItem(makePath("/")).name, "/");
-    EXPECT_EQ(PathListItem(makePath(dir.folder("folder").string() + "/")).name, "folder");
+    EXPECT_EQ(PathListItem(makePath("/")).name(), "/");
+    EXPECT_EQ(PathListItem(makePath(dir.folder("folder").string() + "/")).name(), "folder");
 }
 
 TEST(PathListItem, MissingPathStillGivesARow) {
     TempDir dir;
     PathListItem row(pathAt(dir / "missing"));
 
-    EXPECT_EQ(row.name, "missing");
+    EXPECT_EQ(row.name(), "missing");
     EXPECT_EQ(row.creationDate, std::nullopt);
     EXPECT_EQ(row.lastModifiedDate, std::nullopt);
     EXPECT_EQ(row.byteCount, -1);
@@ -271,16 +271,16 @@ TEST(PathListItem, BatchGivesTheRowsOfItsPathsInTheirOrder) {
         const PathListItem alone(paths[at]);
         const PathListItem &row = *rows[at];
         EXPECT_EQ(row.source(), paths[at]);
-        EXPECT_EQ(row.name, alone.name) << at;
-        EXPECT_EQ(row.isExpandable, alone.isExpandable) << row.name;
-        EXPECT_EQ(row.byteCount, alone.byteCount) << row.name;
-        EXPECT_EQ(row.lastModifiedDate, alone.lastModifiedDate) << row.name;
-        EXPECT_EQ(row.icon, alone.icon) << row.name;
-        EXPECT_EQ(row.fullPath, alone.fullPath) << row.name;
+        EXPECT_EQ(row.name(), alone.name()) << at;
+        EXPECT_EQ(row.isExpandable, alone.isExpandable) << row.name();
+        EXPECT_EQ(row.byteCount, alone.byteCount) << row.name();
+        EXPECT_EQ(row.lastModifiedDate, alone.lastModifiedDate) << row.name();
+        EXPECT_EQ(row.icon, alone.icon) << row.name();
+        EXPECT_EQ(row.fullPath, alone.fullPath) << row.name();
     }
     const auto rowNamed = [&](const std::string &name) {
         return *std::find_if(rows.begin(), rows.end(),
-                             [&](const auto &row) { return row->name == name; });
+                             [&](const auto &row) { return row->name() == name; });
     };
     EXPECT_TRUE(rowNamed("link-to-folder")->isExpandable);
     EXPECT_FALSE(rowNamed("link-to-file")->isExpandable);
