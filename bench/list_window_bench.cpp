@@ -1,6 +1,6 @@
-// What a list window costs at scale: building the rows of 100,000 added paths, the first
-// paint once they are built, one scroll step and one selection change through them,
-// and expanding a folder of 50,000 entries.
+// What a list window costs at scale: building the rows of 100,000 added paths, removing
+// one of them, the first paint once they are built, one scroll step and one selection
+// change through them, and expanding a folder of 50,000 entries.
 // Usage: list_window_bench [benchmark options]; the files are made in a temporary folder.
 
 #include "app/app_delegate.h"
@@ -115,6 +115,22 @@ void BuildRowsOfAddedPaths(benchmark::State &state) {
     state.counters["bytes_per_row"] = bytesPerRow;
 }
 BENCHMARK(BuildRowsOfAddedPaths)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Removing one of 100,000 rows: every row is matched against the removed path.
+void RemoveOneOfHundredThousand(benchmark::State &state) {
+    const ItemsRemovedEvent removal({fixture().files[500]}, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto held = std::make_unique<ListWindowState>();
+        held->dataSource->setItems(fixture().rows);
+        state.ResumeTiming();
+        held->apply(removal);
+        state.PauseTiming();
+        held.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RemoveOneOfHundredThousand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From the event that brings 100,000 built rows to the painted window.
 void FirstPaintAfterRowsAreBuilt(benchmark::State &state) {

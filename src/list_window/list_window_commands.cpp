@@ -43,9 +43,10 @@ std::string notRecycledText(const std::vector<Path> &selection,
 std::unordered_map<Path, Path> rootsHolding(const std::vector<Path> &gone,
                                             const ListWindowDataSource2::Items &roots) {
     std::unordered_map<Path, Path> holding;
-    const std::unordered_set<Path> goneSet(gone.begin(), gone.end());
+    const RowSourceFinder goneRows(gone);
     for (const auto &row : *roots) {
-        if (goneSet.count(row->source()) || holding.count(row->source()))
+        // Only a folder's row holds anything.
+        if (!row->isExpandable || goneRows.find(*row) || holding.count(row->source()))
             continue;
         if (std::any_of(gone.begin(), gone.end(),
                         [&row](const Path &path) { return holds(*row, path); }))

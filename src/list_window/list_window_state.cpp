@@ -3,7 +3,6 @@
 #include "platform/runtime/dispatch.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
@@ -20,10 +19,10 @@ ListWindowDataSource2::Items addRows(const Rows &current, const std::vector<Path
 }
 
 ListWindowDataSource2::Items removeRows(const Rows &current, const std::vector<Path> &paths) {
-    const std::unordered_set<Path> removed(paths.begin(), paths.end());
+    const RowSourceFinder removed(paths);
     auto rows = std::make_shared<Rows>();
     std::copy_if(current.begin(), current.end(), std::back_inserter(*rows),
-                 [&](const auto &row) { return !removed.count(row->source()); });
+                 [&](const auto &row) { return !removed.find(*row); });
     return rows;
 }
 
@@ -35,11 +34,15 @@ bool holdsAny(const PathListItem &row, const std::unordered_map<Path, Path> &mov
 
 ListWindowDataSource2::Items moveRows(const Rows &current,
                                       const std::unordered_map<Path, Path> &moved) {
+    std::vector<Path> formerPaths;
+    for (const auto &move : moved)
+        formerPaths.push_back(move.first);
+    const RowSourceFinder former(formerPaths);
     auto rows = std::make_shared<Rows>();
     rows->reserve(current.size());
     for (const auto &row : current) {
-        if (auto found = moved.find(row->source()); found != moved.end())
-            rows->push_back(std::make_shared<PathListItem>(found->second));
+        if (const Path *from = former.find(*row))
+            rows->push_back(std::make_shared<PathListItem>(moved.at(*from)));
         else if (holdsAny(*row, moved))
             rows->push_back(std::make_shared<PathListItem>(row->source()));
         else

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -100,6 +101,41 @@ bool PathListItem::isChildExpandable(int index) {
             platform::file_manager::isDirectory(prefix + m_entries->names[slot]);
     }
     return m_entries->isFolder[slot] != 0;
+}
+
+namespace {
+
+// The path part of fully encoded URL text, as QUrl::path(QUrl::FullyEncoded) gives it:
+// after the scheme and any authority, up to a query or fragment, whose marks such text
+// holds escaped within the path.
+std::string_view urlPathOf(std::string_view url) {
+    const auto endOf = [&url](auto isEnd) {
+        return static_cast<size_t>(std::find_if(url.begin(), url.end(), isEnd) - url.begin());
+    };
+    url.remove_prefix(std::min(url.find(':') + 1, url.size()));
+    if (url.starts_with("//")) {
+        url.remove_prefix(2);
+        url.remove_prefix(endOf([](char c) { return c == '/' || c == '?' || c == '#'; }));
+    }
+    return url.substr(0, endOf([](char c) { return c == '?' || c == '#'; }));
+}
+
+} // namespace
+
+RowSourceFinder::RowSourceFinder(const std::vector<Path> &paths) {
+    for (const Path &path : paths)
+        m_byUrlPath.emplace(std::string(urlPathOf(path.url.toEncoded().toStdString())), path);
+}
+
+const Path *RowSourceFinder::find(const PathListItem &row) const {
+    const auto [begin, end] = m_byUrlPath.equal_range(urlPathOf(row.encodedUrl()));
+    if (begin == end)
+        return nullptr;
+    const Path source = row.source();
+    for (auto candidate = begin; candidate != end; ++candidate)
+        if (candidate->second == source)
+            return &candidate->second;
+    return nullptr;
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class PathListItem {
@@ -67,6 +69,26 @@ private:
     /// The text alone: a URL object holds its path as UTF-16 beside seven other parts,
     /// several times the text's own size.
     std::string m_encodedUrl;
+};
+
+/// Finds which of some paths a row was built from, with the paths' own equality, without
+/// making a path of each row asked: a removal or a move asks it of every row of a list.
+class RowSourceFinder {
+public:
+    explicit RowSourceFinder(const std::vector<Path> &paths);
+    /// The path equal to the row's source, or null.
+    const Path *find(const PathListItem &row) const;
+
+private:
+    // Equal URLs have equal paths, so only a row whose URL text holds one of these paths
+    // is made into a path and compared.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_multimap<std::string, Path, TextHash, std::equal_to<>> m_byUrlPath;
 };
 
 /// The time a row took to build, logged at debug severity.
