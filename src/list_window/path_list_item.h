@@ -43,7 +43,7 @@ public:
     /// The row's file, on the file system of the path it was built from. Made anew from
     /// the kept URL text on each call.
     Path source() const;
-    /// The file's URL, fully encoded: equal for two rows exactly when their URLs are.
+    /// The file's URL, fully encoded, as the row keeps it: the same text for the same URL.
     const std::string &encodedUrl() const { return m_encodedUrl; }
 
     /// The row of entry `index` (below `childCount`), built on first use. Main thread.
