@@ -78,7 +78,17 @@ void openFileInfo(const std::vector<Path> &files) {
     if (files.empty())
         return;
     auto controller = std::make_shared<FileInfoWindowController>();
+    // Held by the application loop already while its files are read: a large folder's walk
+    // then stops when the application ends, rather than holding the end up.
+    platform::dispatch::onMain(
+        [controller] { keepUntilClosed(controller->sharedController()); });
     if (!controller->bootstrap(files)) {
+        if (controller->closed()) {
+            QLOG_DEBUG("info window closed while its files were read. files={}",
+                       description(files));
+            platform::dispatch::onMain([controller = std::move(controller)] {});
+            return;
+        }
         QLOG_ERROR("no file could be read; no info window opened. files={}", description(files));
         std::vector<std::string> lines;
         for (const Path &file : files)
@@ -87,13 +97,17 @@ void openFileInfo(const std::vector<Path> &files) {
         const platform::AlertContent content{
             "The info window could not be opened.",
             fmt::format("No file could be read:\n{}", fmt::join(lines, "\n"))};
-        platform::dispatch::onMain([content] { platform::showAlert(nullptr, content); });
+        platform::dispatch::onMain([content, controller = std::move(controller)] {
+            controller->closeNow();
+            platform::showAlert(nullptr, content);
+        });
         return;
     }
-    // The one hold goes along, so the window is let go of on the main thread.
+    // This hold goes along, so the window is let go of on the main thread.
     platform::dispatch::onMain([controller = std::move(controller), files] {
+        if (controller->closed())
+            return;
         QLOG_VERBOSE("showing info window. files={}", description(files));
-        keepUntilClosed(controller->sharedController());
         controller->showInfoWindow();
     });
 }

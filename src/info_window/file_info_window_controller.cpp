@@ -30,7 +30,9 @@ bool FileInfoWindowController::bootstrap(const std::vector<Path> &files) {
     std::vector<Path> readable;
     std::vector<std::shared_ptr<PathState>> states;
     for (const Path &file : files) {
-        auto pathState = PathState::withPath(file);
+        auto pathState = PathState::withPath(file, m_walks.get_token());
+        if (closed())
+            return false;
         if (!pathState) {
             QLOG_WARNING("file can no longer be read; left out of the info window. file={}", file);
             continue;
@@ -119,6 +121,10 @@ void FileInfoWindowController::render(const InfoWindowState &current) {
 
 std::shared_ptr<platform::WindowController> FileInfoWindowController::sharedController() {
     return std::static_pointer_cast<FileInfoWindowController>(shared_from_this());
+}
+
+void FileInfoWindowController::windowWillClose() {
+    m_walks.request_stop();
 }
 
 // The loop's pipeline holds this controller, so ending the loop lets it go.

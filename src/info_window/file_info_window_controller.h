@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 class ExtendedAttributesController;
@@ -23,6 +24,8 @@ class SizeAndTimestampViewController;
 
 /// Threads: the controller lives on the main thread; only `call` runs on "elm-commands",
 /// and what it hands back reaches the controller weakly, through dispatch::onMain.
+/// `bootstrap` runs on the thread of the command that opens the window, whose walks the
+/// window's close (on the main thread) stops.
 class FileInfoWindowController final : public platform::WindowController,
                                        public ElmArchitectureRuntime<InfoWindowState> {
     Q_OBJECT
@@ -36,8 +39,13 @@ public:
 
     /// Builds the first state from `files` and seeds the loop; on any thread, once,
     /// before the window is shown. Files that can no longer be read are left out and
-    /// logged; false (nothing seeded) when none is left.
+    /// logged; false (nothing seeded) when none is left, or when the window was closed
+    /// meanwhile, which stops a folder's size walk (see `closed`).
     bool bootstrap(const std::vector<Path> &files);
+    /// Whether the window was closed, by its close event or by the owner's closeNow as
+    /// the application ends, even before it was shown: what its files' walks read after
+    /// that is dropped. Any thread.
+    bool closed() const { return m_walks.stop_requested(); }
 
     /// Loads the window when it has not been, then shows it. Main thread.
     void showInfoWindow();
@@ -61,6 +69,7 @@ public:
     QObject *activeSheet() const { return m_activeSheet.get(); }
 
 protected:
+    void windowWillClose() override;
     void windowDidClose() override;
 
 private:
@@ -78,4 +87,7 @@ private:
     QPointer<InfoWindowPermissionsController> m_permissions;
     QPointer<ExtendedAttributesController> m_extendedAttributes;
     std::unique_ptr<QObject> m_activeSheet;
+    /// Stops the walks of this window's folders when the window closes, so that nobody
+    /// waits for a large tree's size (quitting waits for the background threads).
+    std::stop_source m_walks;
 };

@@ -45,25 +45,29 @@ ForkTexts readForkTexts(const std::shared_ptr<const AppleAttributeView> &view) {
 
 } // namespace
 
-std::shared_ptr<PathState> PathState::withPath(const Path &path) {
+std::shared_ptr<PathState> PathState::withPath(const Path &path, std::stop_token stop) {
     auto attrs = path.fileSystem->allAttributes(path);
     if (!attrs)
         return nullptr;
     // The version is read before the attached comment.
     ForkTexts texts = readForkTexts(attrs);
-    return std::shared_ptr<PathState>(new PathState(
-        path, std::move(attrs), std::move(texts.version), std::move(texts.attachedComment)));
+    std::shared_ptr<PathState> state(new PathState(path, std::move(attrs), std::move(texts.version),
+                                                   std::move(texts.attachedComment), stop));
+    if (stop.stop_requested())
+        return nullptr;
+    return state;
 }
 
 PathState::PathState(const Path &path, std::shared_ptr<const FullAttributeView> attrs,
-                     std::optional<std::string> version, std::optional<std::string> attachedComment)
+                     std::optional<std::string> version, std::optional<std::string> attachedComment,
+                     const std::stop_token &stop)
     : m_attrs(std::move(attrs)), m_icon(m_attrs->icon()), m_name(path.name()),
       m_kind(m_attrs->kind().value_or("Unknown File Type")), m_tags(m_attrs->tags()),
       m_location(path.parent()), m_isExtensionHidden(m_attrs->isExtensionHidden()),
       m_isNameLocked(m_attrs->isNameLocked()), m_isFileLocked(m_attrs->isLocked()),
       m_isFileInvisible(m_attrs->isInvisible()), m_isStationary(m_attrs->isStationary()),
       m_isAlias(m_attrs->isAlias()), m_isPackage(m_attrs->isPackage()),
-      m_total(m_attrs->totalSize()), m_data(dataSizeGivenTotal(*m_attrs, m_total)),
+      m_total(m_attrs->totalSize(stop)), m_data(dataSizeGivenTotal(*m_attrs, m_total)),
       m_resource(m_attrs->resourceSize()), m_created(m_attrs->creationDate()),
       m_modified(m_attrs->lastModifiedDate()), m_accessed(m_attrs->lastAccessedDate()),
       m_lastBackup(m_attrs->lastBackupDate()), m_owner(m_attrs->owner()), m_group(m_attrs->group()),

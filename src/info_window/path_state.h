@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <variant>
 #include <vector>
 
@@ -21,8 +22,10 @@ class PathState final : public BasicInfoState,
                         public ExtendedAttributeState {
 public:
     /// Reads the file through its own file system. Null when its full attribute view
-    /// cannot be had (the file is gone): no state exists without it.
-    static std::shared_ptr<PathState> withPath(const Path &path);
+    /// cannot be had (the file is gone): no state exists without it. Null as well once
+    /// `stop` is requested, which ends a folder's size walk early: the size read would be
+    /// wrong, and whoever stopped it waits for no state.
+    static std::shared_ptr<PathState> withPath(const Path &path, std::stop_token stop = {});
 
     /// One editable value's tracker, for code that picks the value at run time.
     using Tracker =
@@ -103,7 +106,8 @@ public:
 
 private:
     PathState(const Path &path, std::shared_ptr<const FullAttributeView> attrs,
-              std::optional<std::string> version, std::optional<std::string> attachedComment);
+              std::optional<std::string> version, std::optional<std::string> attachedComment,
+              const std::stop_token &stop);
 
     /// Every editable value's tracker value, in the table's order.
     using TrackerValue =

@@ -1,26 +1,37 @@
 #include "info_window/file_info_window_controller.h"
 
 #include "app/app_delegate.h"
+#include "app/global_commands_run.h"
 #include "app/register_interface_classes.h"
 #include "info_window/info_window_messages.h"
+#include "platform/runtime/dispatch.h"
 #include "platform/ui/menu_bar_window.h"
 #include "utilities/apple_attribute_resource_fork.h"
 #include "utilities/extended_attributes.h"
 
+#include "support/forwarding_file_system.h"
 #include "support/path_at.h"
 #include "support/property_list_writer.h"
 #include "support/resource_fork_writer.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTest>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -194,6 +205,103 @@ TEST_F(InfoWindowController, ControlWClosesTheWindowAsItsCloseButtonDoes) {
     QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.expired(); }, 5000))
         << "the closed window lets its controller go";
+}
+
+// A large folder whose size walk is held at its start until let through, so that Get Info
+// on it can be caught while it reads the folder; the walk's stop token is kept.
+class HeldMeasuring {
+public:
+    HeldMeasuring(const TempDir &dir, const std::string &name) {
+        for (int sub = 0; sub < 50; ++sub)
+            for (int file = 0; file < 20; ++file)
+                dir.file(name + "/sub" + std::to_string(sub) + "/f" + std::to_string(file), "x");
+        m_fileSystem->beforeMeasuring = [this](const Path &, const std::stop_token &stop) {
+            std::unique_lock lock(m_mutex);
+            m_walk = stop;
+            m_changed.wait(lock, [this] { return m_released; });
+        };
+        folder = pathAt(dir / name);
+        folder.fileSystem = m_fileSystem;
+    }
+    ~HeldMeasuring() {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    std::optional<std::stop_token> walk() {
+        std::lock_guard lock(m_mutex);
+        return m_walk;
+    }
+    void release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+    Path folder;
+
+private:
+    const std::shared_ptr<ForwardingFileSystem> m_fileSystem =
+        std::make_shared<ForwardingFileSystem>();
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<std::stop_token> m_walk;
+    bool m_released = false;
+};
+
+int shownInfoWindows() {
+    int shown = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        shown += widget->isVisible() && widget->objectName() == QLatin1String("FileInfoWindow");
+    return shown;
+}
+
+// Get Info reads a folder's size before its window shows; the application ending meanwhile
+// closes the window that is not shown yet, which stops the walk: nothing read after that
+// is shown, no failure either, and the controller goes on the main thread.
+TEST_F(InfoWindowController, AFolderStillBeingReadWhenTheApplicationEndsIsStoppedAndDropped) {
+    HeldMeasuring held(dir, "large");
+    platform::dispatch::background([folder = held.folder] { global_command::openFileInfo({folder}); });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return held.walk() && delegate.eventLoop->activeControllers.size() == 1; }, 5000));
+    const std::weak_ptr<platform::WindowController> watched =
+        delegate.eventLoop->activeControllers.front();
+    auto diedOnMain = std::make_shared<std::optional<bool>>();
+    // Without a context the call is made on the thread that destroys it.
+    QObject::connect(watched.lock().get(), &QObject::destroyed,
+                     [diedOnMain] { *diedOnMain = platform::dispatch::isMainThread(); });
+
+    delegate.eventLoop->closeAllWindows();
+    EXPECT_TRUE(held.walk()->stop_requested());
+    held.release();
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.expired(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(*diedOnMain, true);
+    EXPECT_EQ(shownInfoWindows(), 0);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible() && qobject_cast<QMessageBox *>(widget));
+}
+
+// The same walk let through, nobody closing anything: the window shows the folder's size.
+TEST_F(InfoWindowController, AFolderReadToItsEndShowsItsSize) {
+    HeldMeasuring held(dir, "large");
+    platform::dispatch::background([folder = held.folder] { global_command::openFileInfo({folder}); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.walk().has_value(); }, 5000));
+    held.release();
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownInfoWindows() == 1; }, 5000));
+    auto *controller = dynamic_cast<FileInfoWindowController *>(
+        delegate.eventLoop->activeControllers.front().get());
+    ASSERT_TRUE(controller);
+    EXPECT_FALSE(held.walk()->stop_requested());
+    auto *total = controller->window()->findChild<QLabel *>(QStringLiteral("totalSize"));
+    ASSERT_TRUE(total);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return total->text().contains(QStringLiteral("(1000 bytes")); }, 5000))
+        << total->text().toStdString();
+    delegate.eventLoop->closeAllWindows();
 }
 
 // Where each control of the window is, marks and the controls shown only with edits

@@ -61,6 +61,10 @@ bool WindowController::loadWindow(const QString &name) {
 void WindowController::closeNow() {
     if (m_window && m_window->isVisible())
         m_window->close();
+    // A window not shown yet gets no close event, but its work (reading its files) stops
+    // all the same.
+    if (!m_closing)
+        windowWillClose();
     // Also for a window that never got its close event, or whose end was still posted.
     m_closing = true;
     endClose();

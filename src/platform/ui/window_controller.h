@@ -12,10 +12,12 @@ namespace platform {
 /// (std::shared_ptr) and compared by identity.
 ///
 /// Who owns a window and where it dies: the application loop is the one owner of every
-/// controller whose window is shown, from just before the first show until the window
-/// has closed; adding and removing both go through it. Anything else holds a controller
-/// only for the length of a call on the main thread; work on another thread holds it
-/// weakly and reaches it through dispatch::onMain(weak, ...). So the last hold on a
+/// controller whose window is shown, from just before the first show (for an info
+/// window, from before its files are read) until the window has closed; adding and
+/// removing both go through it. Anything else holds a controller only for the length of
+/// a call on the main thread; work on another thread holds it weakly and reaches it
+/// through dispatch::onMain(weak, ...), except the command that makes an info window,
+/// which hands its hold to the main thread once the files are read. So the last hold on a
 /// controller, and with it the controller and its window, always goes on the main
 /// thread: once the window has closed, or, for a window still open when the application
 /// ends, before the application object goes.
@@ -51,8 +53,9 @@ public:
     /// as the release before may have let go of it. Main thread.
     void setClosedHandler(ClosedHandler closed) { m_closed = std::move(closed); }
     /// Closes the window when it is shown and ends the close now rather than after the
-    /// event: for an owner that lets go of its windows as the application ends. The
-    /// handler is told as after any close. Main thread.
+    /// event: for an owner that lets go of its windows as the application ends. A window
+    /// not shown yet has its work stopped as in a close event. The handler is told as
+    /// after any close. Main thread.
     void closeNow();
 
 protected:
