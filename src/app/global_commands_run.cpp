@@ -80,8 +80,7 @@ void openFileInfo(const std::vector<Path> &files) {
     auto controller = std::make_shared<FileInfoWindowController>();
     // Held by the application loop already while its files are read: a large folder's walk
     // then stops when the application ends, rather than holding the end up.
-    platform::dispatch::onMain(
-        [controller] { keepUntilClosed(controller->sharedController()); });
+    platform::dispatch::onMain([controller] { keepUntilClosed(controller->sharedController()); });
     if (!controller->bootstrap(files)) {
         if (controller->closed()) {
             QLOG_DEBUG("info window closed while its files were read. files={}",

@@ -2,8 +2,9 @@
 // quits it as a user would: Ctrl+Q, or closing the menu-bar window. Prints "quitting"
 // just before; the calling script times the exit from there and checks its status.
 // Usage: quit_driver MIX FILE FOLDER, MIX one of: none, info, list, both, several,
-// measuring (a list window measuring FOLDER), sheet, alert (an info window with a date
-// sheet or an alert open), menu-bar (both kinds, ended by closing the menu-bar window).
+// measuring (a list window measuring FOLDER), info-measuring (Get Info on FOLDER, whose
+// size walk lasts until it is stopped, or a minute), sheet, alert (an info window with a
+// date sheet or an alert open), menu-bar (both kinds, ended by closing the menu-bar window).
 
 #include "app/app_delegate.h"
 #include "app/global_commands_run.h"
@@ -11,6 +12,7 @@
 #include "info_window/file_info_window_controller.h"
 #include "info_window/info_window_messages.h"
 #include "platform/ui/application.h"
+#include "support/forwarding_file_system.h"
 #include "utilities/file_system.h"
 
 #include <QApplication>
@@ -21,8 +23,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,24 @@ namespace {
 std::string g_mix;
 Path g_file;
 Path g_folder;
+
+std::atomic<bool> g_measuring = false;
+
+// FOLDER as Get Info reads it: its size walk waits until it is stopped, as the walk of a
+// very large tree would still be running, then walks the real folder.
+Path heldFolder() {
+    auto fileSystem = std::make_shared<ForwardingFileSystem>();
+    fileSystem->beforeMeasuring = [](const Path &, const std::stop_token &stop) {
+        g_measuring = true;
+        std::mutex mutex;
+        std::condition_variable_any stopped;
+        std::unique_lock lock(mutex);
+        stopped.wait_for(lock, stop, std::chrono::minutes(1), [] { return false; });
+    };
+    Path folder = g_folder;
+    folder.fileSystem = std::move(fileSystem);
+    return folder;
+}
 
 struct Mix {
     int infoWindows = 0;
@@ -79,6 +103,12 @@ bool visibleChild(const char *className) {
 
 // Opens the mix and waits until it is on screen; false when it never was.
 bool openMix() {
+    if (g_mix == "info-measuring") {
+        // As the menu's Get Info runs it: a command on the background pool.
+        AppDelegate::shared->reactor->fire(
+            GlobalCommands<AppDelegate::GlobalState>::fileInfo(std::vector<Path>{heldFolder()}));
+        return waitFor([] { return g_measuring.load(); }, "the folder is not being read");
+    }
     const Mix mix = windowsOf(g_mix);
     for (int i = 0; i < mix.infoWindows; ++i)
         global_command::openFileInfo({g_file});

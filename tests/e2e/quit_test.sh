@@ -66,7 +66,7 @@ if command -v openbox >/dev/null; then
     done
 fi
 
-for mix in none info list both several measuring sheet alert menu-bar; do
+for mix in none info list both several measuring info-measuring sheet alert menu-bar; do
     : >"$tmp/out"
     QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY="" \
         HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" \

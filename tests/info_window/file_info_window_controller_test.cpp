@@ -263,7 +263,8 @@ int shownInfoWindows() {
 // is shown, no failure either, and the controller goes on the main thread.
 TEST_F(InfoWindowController, AFolderStillBeingReadWhenTheApplicationEndsIsStoppedAndDropped) {
     HeldMeasuring held(dir, "large");
-    platform::dispatch::background([folder = held.folder] { global_command::openFileInfo({folder}); });
+    platform::dispatch::background(
+        [folder = held.folder] { global_command::openFileInfo({folder}); });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return held.walk() && delegate.eventLoop->activeControllers.size() == 1; }, 5000));
     const std::weak_ptr<platform::WindowController> watched =
@@ -288,7 +289,8 @@ TEST_F(InfoWindowController, AFolderStillBeingReadWhenTheApplicationEndsIsStoppe
 // The same walk let through, nobody closing anything: the window shows the folder's size.
 TEST_F(InfoWindowController, AFolderReadToItsEndShowsItsSize) {
     HeldMeasuring held(dir, "large");
-    platform::dispatch::background([folder = held.folder] { global_command::openFileInfo({folder}); });
+    platform::dispatch::background(
+        [folder = held.folder] { global_command::openFileInfo({folder}); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return held.walk().has_value(); }, 5000));
     held.release();
     ASSERT_TRUE(QTest::qWaitFor([] { return shownInfoWindows() == 1; }, 5000));
