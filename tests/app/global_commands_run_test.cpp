@@ -5,6 +5,7 @@
 #include "info_window/file_info_window_controller.h"
 #include "list_window/list_window.h"
 #include "platform/error.h"
+#include "platform/runtime/reactive/scheduler.h"
 #include "platform/ui/apple_script.h"
 #include "platform/ui/file_manager_service.h"
 #include "platform/ui/open_panel.h"
@@ -86,14 +87,17 @@ std::vector<QMessageBox *> shownAlerts() {
 }
 
 // Files "a", "b" and "c" and the empty folder "destination"; an application delegate
-// whose loop keeps the windows the commands open.
+// whose running loop keeps the windows the commands open, and lets go of those closed.
 class GlobalCommandsRun : public testing::Test {
 protected:
     static void SetUpTestSuite() { registerInterfaceClasses(); }
 
+    GlobalCommandsRun()
+        : m_loop(delegate.eventLoop->start(platform::reactive::MainScheduler::instance())) {}
     ~GlobalCommandsRun() override {
         EXPECT_TRUE(drain());
         closeWindows();
+        m_loop.dispose();
         for (QMessageBox *alert : shownAlerts())
             alert->done(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -152,6 +156,7 @@ protected:
     }
 
     AppDelegate delegate;
+    platform::reactive::Disposable m_loop;
     TempDir dir;
     const Path a = pathAt(dir.file("a", "first"));
     const Path b = pathAt(dir.file("b", "second"));
