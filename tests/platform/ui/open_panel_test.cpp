@@ -65,6 +65,25 @@ QModelIndex rowNamed(const QAbstractItemView &view, const QString &name) {
     return found;
 }
 
+// Shows the panel on `folder` and Ctrl-clicks each of `names` in its file view, as a user
+// picks several items.
+void showAndCtrlClick(const OpenPanelOptions &options, Completion &completion,
+                      const std::filesystem::path &folder, const std::vector<QString> &names,
+                      QFileDialog *&panel, QAbstractItemView *&view) {
+    begin(options, completion);
+    panel = shownPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(QString::fromStdString(folder.string()));
+    view = shownFileView(*panel);
+    ASSERT_NE(view, nullptr);
+    for (const QString &name : names) {
+        const QModelIndex row = rowNamed(*view, name);
+        ASSERT_TRUE(row.isValid()) << name.toStdString();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(row).center());
+    }
+}
+
 // Finishes the panel as `finish` does and waits for its answer and its deletion.
 void finishPanel(QFileDialog *panel, const Completion &completion,
                  const std::function<void(QFileDialog &)> &finish) {
@@ -196,18 +215,10 @@ TEST_F(OpenPanel, OpenTakesTheSelectedFoldersWhereFoldersMayBeChosen) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         Completion completion;
-        begin(c.options, completion);
-        QFileDialog *panel = shownPanel();
-        ASSERT_NE(panel, nullptr);
-        panel->setDirectory(QString::fromStdString(dir.path().string()));
-        QAbstractItemView *view = shownFileView(*panel);
-        ASSERT_NE(view, nullptr);
-        for (const QString &name : c.clicked) {
-            const QModelIndex row = rowNamed(*view, name);
-            ASSERT_TRUE(row.isValid()) << name.toStdString();
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              view->visualRect(row).center());
-        }
+        QFileDialog *panel = nullptr;
+        QAbstractItemView *view = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            showAndCtrlClick(c.options, completion, dir.path(), c.clicked, panel, view));
         QPushButton *open = panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
         ASSERT_NE(open, nullptr);
         ASSERT_TRUE(open->isEnabled());
@@ -242,18 +253,11 @@ TEST_F(OpenPanel, FilesAndAFolderSelectedTogetherAreAllChosen) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         Completion completion;
-        begin({.allowsMultipleSelection = true, .canChooseDirectories = true}, completion);
-        QFileDialog *panel = shownPanel();
-        ASSERT_NE(panel, nullptr);
-        panel->setDirectory(QString::fromStdString(dir.path().string()));
-        QAbstractItemView *view = shownFileView(*panel);
-        ASSERT_NE(view, nullptr);
-        for (const QString &name : c.clicked) {
-            const QModelIndex row = rowNamed(*view, name);
-            ASSERT_TRUE(row.isValid()) << name.toStdString();
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              view->visualRect(row).center());
-        }
+        QFileDialog *panel = nullptr;
+        QAbstractItemView *view = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            showAndCtrlClick({.allowsMultipleSelection = true, .canChooseDirectories = true},
+                             completion, dir.path(), c.clicked, panel, view));
         finishPanel(panel, completion, [&](QFileDialog &shown) {
             if (c.byReturn)
                 QTest::keyClick(view, Qt::Key_Return);
