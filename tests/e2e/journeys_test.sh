@@ -7,8 +7,7 @@ set -euo pipefail
 driver=${1:?usage: journeys_test.sh PATH-TO-journeys_driver [PICTURE-FOLDER]}
 tmp=$(mktemp -d)
 source "$(dirname "$0")/private_display.sh"
-trap '[ -z "${window_manager_pid:-}" ] || kill "$window_manager_pid" 2>/dev/null || true
-      stop_private_display; rm -rf "$tmp"' EXIT
+trap 'stop_private_display; rm -rf "$tmp"' EXIT
 pictures=${2:-$tmp/pictures}
 mkdir -p "$pictures"
 
@@ -29,13 +28,8 @@ printf 'long\n' > "$fixtures/names/$(printf 'n%.0s' $(seq 251)).txt"
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CONFIG_HOME="$tmp/home/.config"
 export QUORVEL_FIXTURES="$fixtures" QUORVEL_PICTURES="$pictures"
 start_private_display
-# Under a window manager where there is one, as a user's desktop has: it places, frames
-# and activates the windows, which is what the pictures show.
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  window_manager_pid=$!
-  sleep 0.5
-fi
+# The pictures show the windows as a window manager frames them.
+start_window_manager
 QT_QPA_PLATFORM=xcb dbus-run-session -- "$driver"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -10,15 +10,8 @@ readonly start_limit=60 # seconds for a mix to open; never a measure of speed
 readonly quit_limit=5   # seconds from the quit to the end of the process
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-quit.XXXXXX") || exit 1
-xvfb_pid=""
-wm_pid=""
-cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/private_display.sh"
+trap 'stop_private_display; rm -rf "$tmp"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -47,24 +40,8 @@ for a in range(200):
         open(os.path.join(folder, f"f{b}"), "w").close()
 PY
 
-# -displayfd lets the server pick a free display itself, so parallel tests never collide.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.out" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9][0-9]*$' "$tmp/display" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q '^[0-9][0-9]*$' "$tmp/display" || fail "Xvfb reported no display"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    wm_pid=$!
-    # Windows mapped before the manager runs are left unmanaged; wait until it does.
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-fi
+start_private_display || exit 1
+start_window_manager
 
 for mix in none info list both several measuring info-measuring sheet alert menu-bar; do
     : >"$tmp/out"
