@@ -52,27 +52,26 @@ std::optional<QByteArray> firstBytes(const std::string &path) {
 class Kinds {
 public:
     const ItemKind &named(std::string_view name) {
-        {
-            std::shared_lock lock(m_mutex);
-            if (const auto found = m_kinds.find(name); found != m_kinds.end())
-                return *found->second;
-        }
-        const QMimeType type = QMimeDatabase().mimeTypeForName(
-            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-        return remember(name, type);
+        if (const ItemKind *kind = known(name))
+            return *kind;
+        return remember(name, QMimeDatabase().mimeTypeForName(QString::fromUtf8(
+                                  name.data(), static_cast<qsizetype>(name.size()))));
     }
 
     const ItemKind &of(const QMimeType &type) {
         const std::string name = type.name().toStdString();
-        {
-            std::shared_lock lock(m_mutex);
-            if (const auto found = m_kinds.find(std::string_view(name)); found != m_kinds.end())
-                return *found->second;
-        }
+        if (const ItemKind *kind = known(name))
+            return *kind;
         return remember(name, type);
     }
 
 private:
+    const ItemKind *known(std::string_view name) {
+        std::shared_lock lock(m_mutex);
+        const auto found = m_kinds.find(name);
+        return found == m_kinds.end() ? nullptr : found->second.get();
+    }
+
     const ItemKind &remember(std::string_view name, const QMimeType &type) {
         auto kind = std::make_unique<ItemKind>(
             ItemKind{std::string(name), type.comment().toStdString(), type.iconName().toStdString(),
