@@ -10,6 +10,7 @@
 #include "utilities/extended_attributes.h"
 
 #include "support/forwarding_file_system.h"
+#include "support/gate.h"
 #include "support/path_at.h"
 #include "support/property_list_writer.h"
 #include "support/resource_fork_writer.h"
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -216,9 +216,11 @@ public:
             for (int file = 0; file < 20; ++file)
                 dir.file(name + "/sub" + std::to_string(sub) + "/f" + std::to_string(file), "x");
         m_fileSystem->beforeMeasuring = [this](const Path &, const std::stop_token &stop) {
-            std::unique_lock lock(m_mutex);
-            m_walk = stop;
-            m_changed.wait(lock, [this] { return m_released; });
+            {
+                std::lock_guard lock(m_mutex);
+                m_walk = stop;
+            }
+            m_gate.waitUntilOpen();
         };
         folder = pathAt(dir / name);
         folder.fileSystem = m_fileSystem;
@@ -232,13 +234,7 @@ public:
         std::lock_guard lock(m_mutex);
         return m_walk;
     }
-    void release() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_released = true;
-        }
-        m_changed.notify_all();
-    }
+    void release() { m_gate.open(); }
 
     Path folder;
 
@@ -246,9 +242,8 @@ private:
     const std::shared_ptr<ForwardingFileSystem> m_fileSystem =
         std::make_shared<ForwardingFileSystem>();
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     std::optional<std::stop_token> m_walk;
-    bool m_released = false;
+    Gate m_gate;
 };
 
 int shownInfoWindows() {

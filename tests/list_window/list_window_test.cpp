@@ -11,6 +11,7 @@
 #include "platform/ui/outline_view.h"
 #include "platform/ui/workspace.h"
 #include "support/forwarding_file_system.h"
+#include "support/gate.h"
 #include "support/icu_default_locale.h"
 #include "support/log_capture.h"
 #include "support/panel_answerer.h"
@@ -32,7 +33,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -213,10 +213,14 @@ class HeldFirstListing {
 public:
     HeldFirstListing() {
         m_fileSystem->beforeListing = [this](const Path &folder) {
-            std::unique_lock lock(m_mutex);
-            m_listed.push_back(folder.fsPath());
-            if (m_listed.size() == 1)
-                m_changed.wait(lock, [this] { return m_released; });
+            bool first = false;
+            {
+                std::lock_guard lock(m_mutex);
+                m_listed.push_back(folder.fsPath());
+                first = m_listed.size() == 1;
+            }
+            if (first)
+                m_gate.waitUntilOpen();
         };
     }
     ~HeldFirstListing() {
@@ -233,13 +237,7 @@ public:
     bool waitForFirstListing() {
         return QTest::qWaitFor([this] { return !listed().empty(); });
     }
-    void release() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_released = true;
-        }
-        m_changed.notify_all();
-    }
+    void release() { m_gate.open(); }
     std::vector<std::string> listed() {
         std::lock_guard lock(m_mutex);
         return m_listed;
@@ -249,9 +247,8 @@ private:
     const std::shared_ptr<ForwardingFileSystem> m_fileSystem =
         std::make_shared<ForwardingFileSystem>();
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     std::vector<std::string> m_listed;
-    bool m_released = false;
+    Gate m_gate;
 };
 
 TEST_F(ListWindowTest, AFolderRenderedAgainAndAgainIsMeasuredOnce) {
