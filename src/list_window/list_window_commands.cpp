@@ -10,8 +10,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,12 +42,12 @@ std::unordered_map<Path, Path> rootsHolding(const std::vector<Path> &gone,
                                             const ListWindowDataSource2::Items &roots) {
     std::unordered_map<Path, Path> holding;
     const RowSourceFinder goneRows(gone);
+    const HeldPathsFinder holdingGone(gone);
     for (const auto &row : *roots) {
         // Only a folder's row holds anything.
         if (!row->isExpandable || goneRows.find(*row) || holding.count(row->source()))
             continue;
-        if (std::any_of(gone.begin(), gone.end(),
-                        [&row](const Path &path) { return holds(*row, path); }))
+        if (holdingGone.heldBy(*row))
             holding.emplace(row->source(), row->source());
     }
     return holding;

@@ -26,24 +26,21 @@ ListWindowDataSource2::Items removeRows(const Rows &current, const std::vector<P
     return rows;
 }
 
-bool holdsAny(const PathListItem &row, const std::unordered_map<Path, Path> &moved) {
-    return std::any_of(moved.begin(), moved.end(), [&row](const auto &move) {
-        return holds(row, move.first) || holds(row, move.second);
-    });
-}
-
 ListWindowDataSource2::Items moveRows(const Rows &current,
                                       const std::unordered_map<Path, Path> &moved) {
-    std::vector<Path> formerPaths;
-    for (const auto &move : moved)
+    std::vector<Path> formerPaths, bothEnds;
+    for (const auto &move : moved) {
         formerPaths.push_back(move.first);
+        bothEnds.insert(bothEnds.end(), {move.first, move.second});
+    }
     const RowSourceFinder former(formerPaths);
+    const HeldPathsFinder holdingAnEnd(bothEnds);
     auto rows = std::make_shared<Rows>();
     rows->reserve(current.size());
     for (const auto &row : current) {
         if (const Path *from = former.find(*row))
             rows->push_back(std::make_shared<PathListItem>(moved.at(*from)));
-        else if (holdsAny(*row, moved))
+        else if (holdingAnEnd.heldBy(*row))
             rows->push_back(std::make_shared<PathListItem>(row->source()));
         else
             rows->push_back(row);
@@ -53,13 +50,21 @@ ListWindowDataSource2::Items moveRows(const Rows &current,
 
 } // namespace
 
-bool holds(const PathListItem &row, const Path &path) {
+HeldPathsFinder::HeldPathsFinder(const std::vector<Path> &paths) {
+    m_fsPaths.reserve(paths.size());
+    for (const Path &path : paths)
+        m_fsPaths.push_back(path.fsPath());
+}
+
+bool HeldPathsFinder::heldBy(const PathListItem &row) const {
     if (!row.isExpandable)
         return false;
-    const std::string folder = row.source().fsPath();
-    const std::string inside = path.fsPath();
-    const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
-    return inside.size() > prefix.size() && inside.starts_with(prefix);
+    std::string prefix = row.source().fsPath();
+    if (!prefix.ends_with('/'))
+        prefix += '/';
+    return std::any_of(m_fsPaths.begin(), m_fsPaths.end(), [&prefix](const std::string &inside) {
+        return inside.size() > prefix.size() && inside.starts_with(prefix);
+    });
 }
 
 ListWindowState::ListWindowState()

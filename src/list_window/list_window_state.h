@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 /// The window has loaded; fired once.
@@ -41,10 +42,19 @@ struct ItemsRemovedEvent final : platform::StoreEvent {
     bool moveToTrash;
 };
 
-/// Whether the folder row `row` lists `path` at some depth below it: `path` lies under
-/// the row's folder, the folder's name ending at a "/" ("/d/fold" holds nothing of
-/// "/d/folder").
-bool holds(const PathListItem &row, const Path &path);
+/// Which folder rows list some of `paths` at some depth below them: a path lies under the
+/// row's folder, the folder's name ending at a "/" ("/d/fold" holds nothing of
+/// "/d/folder"). A removal or a move asks it of every row of a list, so each path's bytes
+/// are taken once, and each row's once per question.
+class HeldPathsFinder {
+public:
+    explicit HeldPathsFinder(const std::vector<Path> &paths);
+    /// Whether the folder row `row` holds one of the paths; a file's row holds none.
+    bool heldBy(const PathListItem &row) const;
+
+private:
+    std::vector<std::string> m_fsPaths;
+};
 
 /// A list window's state. Copies share the one data source, whose root rows the events
 /// edit; the outline is the window's, read on the main thread only.

@@ -230,7 +230,7 @@ TEST(ListWindowRows, AFolderRowHoldsWhatLiesBelowItsFolderOnly) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(holds(c.row, pathAt(dir / c.path)), c.held);
+        EXPECT_EQ(HeldPathsFinder({pathAt(dir / c.path)}).heldBy(c.row), c.held);
     }
 }
 
