@@ -100,13 +100,6 @@ void SizeAndTimestampViewController::connectControls() {
          {m_dataSize.data(), m_dataLabel.data(), m_resourceSize.data(), m_resourceLabel.data()})
         keepPlaceWhenHidden(*row);
 
-    for (QLabel *mark :
-         {m_createdModified, m_modifiedModified, m_accessedModified, m_lastBackupModified}) {
-        // The pop-ups keep their width whether or not the mark beside them shows.
-        QSizePolicy policy = mark->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        mark->setSizePolicy(policy);
-    }
     for (QComboBox *popup : {m_created, m_modified, m_accessed}) {
         popup->insertSeparator(1);
         popup->insertSeparator(4);
