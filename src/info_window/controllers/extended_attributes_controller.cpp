@@ -70,10 +70,7 @@ void ExtendedAttributesController::connectControls() {
     m_commentsChanged = outlet<QLabel>("commentsChanged");
     m_creatorChanged = outlet<QLabel>("creatorChanged");
     m_fileTypeChanged = outlet<QLabel>("fileTypeChanged");
-    // The marks take their place before the window first sizes itself.
-    for (QLabel *mark :
-         {m_commentsChanged.data(), m_creatorChanged.data(), m_fileTypeChanged.data()})
-        showModifiedMark(*mark, false);
+    placeModifiedMarks({m_commentsChanged, m_creatorChanged, m_fileTypeChanged});
     m_finderCommentSelector = outlet<QAbstractButton>("finderCommentSelector");
     m_customCommentSelector = outlet<QAbstractButton>("customCommentSelector");
 

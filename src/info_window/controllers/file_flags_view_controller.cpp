@@ -36,8 +36,7 @@ void FileFlagsViewController::connectControls() {
             continue;
         QAbstractButton *box = boxOf(*view(), *row.flag);
         QLabel *mark = outlet<QLabel>((box->objectName().toLatin1() + "Modified").constData());
-        // The mark takes its place before the window first sizes itself.
-        showModifiedMark(*mark, false);
+        placeModifiedMarks({mark});
         m_editable.push_back({*row.flag, box, mark});
         connect(box, &QAbstractButton::clicked, this, [this, box] { onFlagChangeRequested(*box); });
     }

@@ -43,9 +43,7 @@ void InfoWindowBasicController::connectControls() {
     m_tags = outlet<QLabel>("tags");
     m_tagsModified = outlet<QLabel>("tagsModified");
     m_location = outlet<QLabel>("location");
-    // The marks take their place before the window first sizes itself.
-    for (QLabel *mark : {m_iconModified.data(), m_nameModified.data(), m_tagsModified.data()})
-        showModifiedMark(*mark, false);
+    placeModifiedMarks({m_iconModified, m_nameModified, m_tagsModified});
     connect(m_name, &QLineEdit::textEdited, this, [this] { m_nameEdited = true; });
     connect(m_name, &QLineEdit::editingFinished, this,
             [this] { controlTextDidEndEditing(*m_name); });

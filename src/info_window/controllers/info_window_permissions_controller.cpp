@@ -99,9 +99,7 @@ void InfoWindowPermissionsController::connectControls() {
     m_ownerModified = outlet<QLabel>("ownerModified");
     m_groupModified = outlet<QLabel>("groupModified");
     m_globalModified = outlet<QLabel>("globalModified");
-    // The marks take their place before the window first sizes itself.
-    for (QLabel *mark : {m_ownerModified.data(), m_groupModified.data(), m_globalModified.data()})
-        showModifiedMark(*mark, false);
+    placeModifiedMarks({m_ownerModified, m_groupModified, m_globalModified});
 
     connect(m_owner, &QComboBox::activated, this, &InfoWindowPermissionsController::ownerUpdated);
     connect(m_group, &QComboBox::activated, this, &InfoWindowPermissionsController::groupUpdated);

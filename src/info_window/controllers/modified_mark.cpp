@@ -35,3 +35,8 @@ void showModifiedMark(QLabel &mark, bool modified) {
         mark.setPixmap(markIcon().pixmap(markSize, markSize));
     mark.setVisible(modified);
 }
+
+void placeModifiedMarks(std::initializer_list<QLabel *> marks) {
+    for (QLabel *mark : marks)
+        showModifiedMark(*mark, false);
+}

@@ -90,10 +90,8 @@ void SizeAndTimestampViewController::connectControls() {
     m_modifiedModified = outlet<QLabel>("modifiedModified");
     m_accessedModified = outlet<QLabel>("accessedModified");
     m_lastBackupModified = outlet<QLabel>("lastBackupModified");
-    // The marks take their place before the window first sizes itself.
-    for (QLabel *mark : {m_createdModified.data(), m_modifiedModified.data(),
-                         m_accessedModified.data(), m_lastBackupModified.data()})
-        showModifiedMark(*mark, false);
+    placeModifiedMarks(
+        {m_createdModified, m_modifiedModified, m_accessedModified, m_lastBackupModified});
     // A folder or a link has no data and resource sizes; the pane keeps their rows' place
     // so that it does not change height from file to file.
     for (QWidget *row :
