@@ -157,23 +157,22 @@ void PathState::keepEditsMadeAfterApply(PathState &written) {
 
 ApplyChanges::ChangeSet PathState::generateChangeSet() {
     m_applied = currentValues();
-    const auto ifEdited = [this](EditableValue value, const auto &tracker) {
-        return edited(value) ? tracker.value : std::nullopt;
+    const auto ifEdited = [](const auto &tracker) {
+        return tracker.changed() ? tracker.value : std::nullopt;
     };
     ChangeSetEdits edits{
-        .created = ifEdited(EditableValue::Created, m_created),
-        .modified = ifEdited(EditableValue::Modified, m_modified),
-        .accessed = ifEdited(EditableValue::Accessed, m_accessed),
-        .isInvisible = ifEdited(EditableValue::Invisible, m_isFileInvisible),
-        .access = ifEdited(EditableValue::Access, m_access),
+        .created = ifEdited(m_created),
+        .modified = ifEdited(m_modified),
+        .accessed = ifEdited(m_accessed),
+        .isInvisible = ifEdited(m_isFileInvisible),
+        .access = ifEdited(m_access),
         .owner = m_owner.value.value_or(""),
         .group = m_group.value.value_or(""),
         // A comment edited to nothing removes it.
-        .finderComment = edited(EditableValue::FinderComment)
+        .finderComment = m_finderComment.changed()
                              ? std::make_optional(m_finderComment.value.value_or(""))
                              : std::nullopt,
-        .newName = edited(EditableValue::Name) ? std::make_optional(m_name.value.value_or(""))
-                                               : std::nullopt,
+        .newName = m_name.changed() ? std::make_optional(m_name.value.value_or("")) : std::nullopt,
         .unwritten = {},
     };
     for (const EditableAttribute &row : editableAttributes())
