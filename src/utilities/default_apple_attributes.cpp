@@ -1,6 +1,7 @@
 #include "utilities/default_apple_attributes.h"
 
 #include "platform/fs/finder_info.h"
+#include "platform/fs/mime_type.h"
 #include "platform/ui/workspace_icon.h"
 #include "utilities/extended_attributes.h"
 #include "utilities/finder_comment.h"
@@ -56,7 +57,10 @@ std::unordered_set<FinderTag> DefaultAppleAttributes::tags() const {
 }
 
 std::optional<std::string> DefaultAppleAttributes::kind() const {
-    return m_resourceValues.localizedTypeDescription.value_or("Unrecognized File Type");
+    const platform::ItemKind *kind = m_resourceValues.kind;
+    if (!kind || kind->comment.empty())
+        return "Unrecognized File Type";
+    return kind->comment;
 }
 
 bool DefaultAppleAttributes::isLocked() const {

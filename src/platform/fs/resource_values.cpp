@@ -107,10 +107,7 @@ std::optional<ResourceValues> resourceValues(const std::string &path) {
         }
     }
 
-    const ItemKind &kind = kindOfItem(path, mode);
-    values.kind = &kind;
-    if (!kind.comment.empty())
-        values.localizedTypeDescription = kind.comment;
+    values.kind = &kindOfItem(path, mode);
     return values;
 }
 

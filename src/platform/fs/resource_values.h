@@ -40,9 +40,7 @@ struct ResourceValues {
     std::optional<bool> isSymbolicLink;
     std::optional<bool> isRegularFile;
     std::optional<bool> isDirectory;
-    /// The shared-mime-info comment of the item's type.
-    std::optional<std::string> localizedTypeDescription;
-    /// The item's type, which also names its icon.
+    /// The item's type: its shared-mime-info comment describes it, and it names its icon.
     const ItemKind *kind = nullptr;
 };
 
